@@ -1,0 +1,58 @@
+#pragma once
+// The picture adjustments, applied in place in this order: Flip, Flop, АРУ
+// (automatic levels), then gamma and sharpness. Each works on the blue, green
+// and red bytes of every pixel unless said otherwise. Every function has a
+// scalar reference and SIMD paths giving the same bytes; `level` picks one.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/simd.h"
+#include "player/surface.h"
+
+namespace wq {
+
+/// "Flip": mirrors every row left to right (whole pixels, fourth byte too).
+void Flip(PictureView picture, SimdLevel level = DetectSimd());
+
+/// "Flop": reverses the order of the rows (upside down).
+void Flop(PictureView picture);
+
+/// Per-channel lookup tables of the automatic levels (blue, green, red).
+struct LevelsTables {
+  std::array<std::array<std::uint8_t, 256>, 3> channel;
+  /// False when the picture is left unchanged (all three minima 0 and all
+  /// three maxima 255).
+  bool active = false;
+};
+
+/// Finds each colour channel's minimum and maximum over the picture and
+/// builds the tables stretching minimum..maximum to 0..255 (fractions
+/// dropped); a channel whose maximum equals its minimum keeps its values.
+LevelsTables MeasureLevels(ConstPictureView picture, SimdLevel level = DetectSimd());
+
+/// "АРУ": MeasureLevels, then the tables applied to the colour bytes.
+void AutoLevels(PictureView picture, SimdLevel level = DetectSimd());
+
+/// The gamma table for `slideGamma` value `slide` (1..40, clamped): entry 0
+/// is 0, entry i = 255 * (i / 255)^(1 / gamma) rounded to nearest, where
+/// gamma = slide / 20.
+std::array<std::uint8_t, 256> GammaTable(int slide);
+
+/// Replaces every byte of every pixel, the fourth byte included, by its
+/// entry in `table`.
+void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table,
+                SimdLevel level = DetectSimd());
+
+/// Sharpness with distance `distance` (`slideSharpen`, 0..10; clamped),
+/// in place, row by row from the top and left to right: each colour byte P
+/// becomes (10 P - UL - UR - DL - DR) / 6, truncated toward zero and limited
+/// to 0..255, where UL, UR, DL, DR are the same byte of the pixels at
+/// (x -/+ d, y -/+ d) with coordinates clamped to the picture, read as they
+/// stand at that moment (rows above already sharpened). 0 leaves the picture.
+void Sharpen(PictureView picture, int distance, SimdLevel level = DetectSimd());
+
+/// Fills the picture with zero bytes (black).
+void FillBlack(PictureView picture);
+
+}  // namespace wq
