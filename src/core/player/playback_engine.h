@@ -234,7 +234,7 @@ class PlaybackEngine {
 
  private:
   std::optional<Shown> Advance(int attempts, bool counted_step);
-  void DecodeAndPresent(Shown& shown);
+  Shown DecodeAndPresent();
   void DecodeHeld();
   void SetBarPosition(std::int64_t unit);
   void UpdatePixel();
@@ -242,7 +242,6 @@ class PlaybackEngine {
   void ApplyTimer();
   void CommandPrelude();
   void GoWithinBlock(bool end_bar, int x);
-  std::int32_t ClampToBar(std::int64_t unit) const;
 
   RecordingSource& m_source;
   PlaybackHost& m_host;
@@ -253,6 +252,7 @@ class PlaybackEngine {
   std::vector<std::uint8_t> m_held_record;
   FrameHeader m_picture_header;
   bool m_held = false;
+  bool m_held_unpacked = false;
 
   MainBar m_bar;
   bool m_last_colour = false;
