@@ -179,10 +179,14 @@ std::optional<Shown> PlaybackEngine::Advance(int attempts, bool counted_step) {
 std::optional<Shown> PlaybackEngine::StepBack() {
   if (!m_source.IsOpen()) return std::nullopt;
   const std::int64_t unit = m_source.UnitSize();
-  // Going back from the start wraps round to the last whole Unit boundary.
-  if (m_bar.position == 0) m_source.SetPosition(m_source.SizeInUnits() * unit);
-
-  const int back = RecordUnits(m_last_colour) + kBackExtraUnits;
+  int back = RecordUnits(m_last_colour) + kBackExtraUnits;
+  if (m_bar.position == 0) {
+    // Going back from the start wraps round to the end of the source. No
+    // record of ours lies behind that point, so the jump skips only the extra
+    // Units and the last record of the source is the one found.
+    m_source.SetPosition(m_source.SizeInUnits() * unit);
+    back = kBackExtraUnits;
+  }
   std::int64_t at = std::max<std::int64_t>(m_source.Position() - back * unit, 0);
   m_source.SetPosition(at);
   m_source.UnitBuffer()[0] = 0;
