@@ -10,6 +10,8 @@
 
 namespace wq {
 
+struct DecoderKernels;
+
 inline constexpr int kPictureWidth = 340;
 inline constexpr int kPictureHeight = 256;
 inline constexpr int kPictureStride = kPictureWidth * 4;
@@ -23,12 +25,20 @@ class Decoder {
   /// Kernels of the level DetectSimd() chose; planes start zero.
   Decoder();
   /// Kernels of a given level (tests compare every level the CPU has).
+  /// Raises std::invalid_argument when this CPU cannot run that level.
   explicit Decoder(SimdLevel level);
 
   /// Decodes the frame record at `record` (2 Units, or 3 when `chroma`) into
   /// `out` (kPictureBytes). `unpacked` picks the front end.
   void Decode(const std::uint8_t* record, bool unpacked, std::uint8_t* out, bool chroma);
+  /// The packed front end: luma from the block code of sectors 0..63; with
+  /// `chroma` both chroma planes from sectors 64..95 (columns 168-169 stay
+  /// 128), without it both planes 128 everywhere. Then the converter.
   void DecodePacked(const std::uint8_t* record, std::uint8_t* out, bool chroma);
+  /// The unpacked front end: luma rows 0..253 copied from the payloads; with
+  /// `chroma` chroma rows 0..253 copied from the chroma lines, without it both
+  /// planes 128 everywhere. Rows not written keep the previous decoding's
+  /// values. Then the converter.
   void DecodeUnpacked(const std::uint8_t* record, std::uint8_t* out, bool chroma);
 
   SimdLevel Level() const { return m_level; }
@@ -37,7 +47,15 @@ class Decoder {
   const std::uint8_t* Cr() const { return m_cr; }
 
  private:
+  void NeutralChroma();
+  void Convert(std::uint8_t* out);
+
   SimdLevel m_level;
+  const DecoderKernels* m_kernels;
+  // Both chroma planes hold 128 everywhere (set by a monochrome decoding,
+  // cleared by a colour one): the SIMD levels then skip refilling them and
+  // convert luma alone.
+  bool m_chroma_neutral = false;
   // Planes live with the decoder: rows a front end leaves unwritten keep what
   // the previous decoding put there.
   alignas(32) std::uint8_t m_luma[kLumaPlaneBytes] = {};

@@ -1,0 +1,59 @@
+#pragma once
+// Internal to the decoder (and its tests): the kernels of one instruction set,
+// chosen once through this table of function pointers. Every level must give
+// the same bytes as the scalar reference. Kept free of inline code, because a
+// file built for AVX2 includes it.
+
+#include <cstdint>
+
+#include "platform/simd.h"
+
+namespace wq {
+
+// Where the picture lies in a frame record (byte offsets from its start).
+inline constexpr int kPackedCbOffset = 32768;   // sectors 64..79
+inline constexpr int kPackedCrOffset = 40960;   // sectors 80..95
+inline constexpr int kPackedBlockBytes = 6;
+inline constexpr int kPackedBlocksPerSector = 85;
+inline constexpr int kPackedLumaSectors = 64;
+inline constexpr int kPackedChromaSectors = 16;
+inline constexpr int kPackedChromaBlocks = 84;    // the 85th block of a chroma sector is unused
+inline constexpr int kPackedChromaColumns = 168;  // columns 168 and 169 stay neutral
+inline constexpr int kUnpackedLumaRows = 254;
+inline constexpr int kUnpackedChromaOffset = 87040;  // sector 170
+inline constexpr int kUnpackedChromaLines = 127;     // per plane
+inline constexpr int kUnpackedCrFirstLine = 128;     // line 127 is unused
+inline constexpr std::uint8_t kNeutralChroma = 128;
+
+struct DecoderKernels {
+  /// Packed luma: the 64 luma sectors of `record` into the whole luma plane,
+  /// levels clamped to 16..235.
+  void (*packed_luma)(const std::uint8_t* record, std::uint8_t* luma);
+  /// Packed chroma: the 16 sectors starting at `sectors` (record + 32768 or
+  /// + 40960) into columns 0..167 of every row of `plane`; columns 168-169
+  /// are not written.
+  void (*packed_chroma)(const std::uint8_t* sectors, std::uint8_t* plane);
+  /// Unpacked luma: rows 0..253 of `luma` from the payloads of sectors 0..169.
+  void (*unpacked_luma)(const std::uint8_t* record, std::uint8_t* luma);
+  /// Unpacked chroma: rows 0..253 of both planes from the chroma lines.
+  void (*unpacked_chroma)(const std::uint8_t* record, std::uint8_t* cb, std::uint8_t* cr);
+  /// The converter: all 256 rows of the planes into the 348160-byte picture.
+  void (*convert)(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr,
+                  std::uint8_t* out);
+  /// The converter for planes whose chroma is 128 everywhere; null where the
+  /// level has none (the general converter then runs).
+  void (*convert_neutral)(const std::uint8_t* luma, std::uint8_t* out);
+};
+
+extern const DecoderKernels kScalarDecoderKernels;
+extern const DecoderKernels kSse2DecoderKernels;
+extern const DecoderKernels kAvx2DecoderKernels;
+
+/// The kernels of `level` (the caller has checked that the CPU has it).
+const DecoderKernels& DecoderKernelsFor(SimdLevel level);
+
+// The unpacked front end only copies bytes; every level shares these.
+void CopyUnpackedLuma(const std::uint8_t* record, std::uint8_t* luma);
+void CopyUnpackedChroma(const std::uint8_t* record, std::uint8_t* cb, std::uint8_t* cr);
+
+}  // namespace wq
