@@ -93,9 +93,11 @@ class PlaybackEngine {
   std::optional<Shown> TimerTick() { return StepForward(); }
 
   /// Steps to the previous frame record: jumps back the current record's
-  /// length plus 2 Units and searches backward one Unit at a time, pumping
-  /// messages, until a valid header, Stop, or the start of the source. From
-  /// main bar position 0 it searches back from the end of the source.
+  /// length plus 2 Units (never before byte 0) and searches backward one Unit
+  /// at a time, pumping messages, until a valid header, Stop (backward stop
+  /// flag), or an invalid Unit 0; only a valid header is shown. From main bar
+  /// position 0 it wraps round and searches back from the last whole Unit of
+  /// the source, finding the source's last record.
   std::optional<Shown> StepBack();
 
   /// Shows the first valid frame record at or after the stream position
@@ -150,8 +152,9 @@ class PlaybackEngine {
   /// Move over a block bar with the left button held (or not).
   void BlockBarDrag(bool end_bar, int x, bool left_held);
 
-  /// The floating panel's fine seek at x (0..449): moves to main bar pixel
-  /// p + (maximum div 50000 + 1) * (x - 225) / 450, as a main bar press there.
+  /// The floating panel's fine seek at x (0..449): goes to the bar point
+  /// p + (maximum div 50000 + 1) * (x - 225) / 450, fraction kept, where p is
+  /// the main bar pixel (left as it is). Ignored while busy.
   void FineSeek(int x);
 
   /// A wheel event: down steps back, up steps forward. Ignored while busy;
