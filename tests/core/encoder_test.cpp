@@ -3,6 +3,7 @@
 // both layouts, and round trips through the decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -352,6 +353,84 @@ TEST(EncodeFrame, RefusesMissingPlanes) {
                  std::invalid_argument);
     EXPECT_THROW(EncodeFrame(HeaderFor(unpacked, false), {}, record.data()), std::invalid_argument);
   }
+}
+
+// --- round trips through the decoder ----------------------------------------
+
+// A picture with the things cameras see: smooth gradients, hard edges and a
+// little noise, chroma drifting across it.
+Picture NaturalPicture() {
+  Picture p;
+  TestRandom random{5};
+  for (int y = 0; y < kEncoderHeight; ++y)
+    for (int x = 0; x < kEncoderWidth; ++x) {
+      double v = 40 + 0.4 * x + 0.25 * y + 20 * std::sin(x / 17.0) * std::cos(y / 23.0);
+      if ((x - 170) * (x - 170) + (y - 128) * (y - 128) < 50 * 50) v = 200;  // a disc with a hard edge
+      p.luma[y * kEncoderWidth + x] = static_cast<std::uint8_t>(std::clamp(v + random.Below(5) - 2, 16.0, 235.0));
+    }
+  for (int y = 0; y < kStoredChromaHeight; ++y)
+    for (int x = 0; x < kStoredChromaWidth; ++x) {
+      p.cb[y * kStoredChromaWidth + x] = static_cast<std::uint8_t>(90 + x / 3 + random.Below(3));
+      p.cr[y * kStoredChromaWidth + x] = static_cast<std::uint8_t>(170 - y / 2 + random.Below(3));
+    }
+  return p;
+}
+
+double Psnr(const std::uint8_t* a, const std::uint8_t* b, int n, int stride_a = 1) {
+  double se = 0;
+  for (int i = 0; i < n; ++i) se += std::pow(static_cast<double>(a[i * stride_a]) - b[i], 2);
+  return se == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * n / se);
+}
+
+TEST(EncodeFrame, PackedRoundTripKeepsThePicture) {
+  const Picture picture = NaturalPicture();
+  const FrameHeader header = HeaderFor(false, true);
+  std::vector<std::uint8_t> record(49152);
+  EncodeFrame(header, picture.Planes(), record.data());
+  Decoder decoder;
+  std::vector<std::uint8_t> out(kPictureBytes);
+  decoder.DecodePacked(record.data(), out.data(), true);
+  EXPECT_GT(Psnr(decoder.Luma(), picture.luma.data(), kLumaPlaneBytes), 36);
+  // The decoder doubles each stored chroma row; columns 168-169 are not
+  // carried and stay neutral.
+  std::vector<std::uint8_t> cb, cr, stored_cb, stored_cr;
+  for (int y = 0; y < kPictureHeight; ++y)
+    for (int x = 0; x < kChromaWidth; ++x) {
+      const int at = y * kChromaWidth + x;
+      if (x >= 168) {
+        ASSERT_EQ(decoder.Cb()[at], 128);
+        ASSERT_EQ(decoder.Cr()[at], 128);
+        continue;
+      }
+      cb.push_back(decoder.Cb()[at]);
+      cr.push_back(decoder.Cr()[at]);
+      stored_cb.push_back(picture.cb[(y / 2) * kStoredChromaWidth + x]);
+      stored_cr.push_back(picture.cr[(y / 2) * kStoredChromaWidth + x]);
+    }
+  EXPECT_GT(Psnr(cb.data(), stored_cb.data(), static_cast<int>(cb.size())), 40);
+  EXPECT_GT(Psnr(cr.data(), stored_cr.data(), static_cast<int>(cr.size())), 40);
+
+  FrameHeader back;
+  ASSERT_TRUE(CheckFrameHeader(record.data(), back));
+  EXPECT_EQ(back.FrameCounter(), 123456u);
+  EXPECT_EQ(back.ExtractDateTime(), (DateTime{2012, 3, 7, 14, 5, 9}));
+  EXPECT_EQ(back.Distance(), 1234567u);
+  EXPECT_EQ(back.ChannelIndex(), 2);
+}
+
+TEST(EncodeFrame, UnpackedRoundTripIsExactWhereTheLayoutCarriesSamples) {
+  const Picture picture = NaturalPicture();
+  std::vector<std::uint8_t> record(130560);
+  EncodeFrame(HeaderFor(true, true), picture.Planes(), record.data());
+  Decoder decoder;
+  std::vector<std::uint8_t> out(kPictureBytes);
+  decoder.DecodeUnpacked(record.data(), out.data(), true);
+  for (int i = 0; i < 254 * kEncoderWidth; ++i) ASSERT_EQ(decoder.Luma()[i], picture.luma[i]) << "luma sample " << i;
+  for (int y = 0; y < 254; ++y)
+    for (int x = 0; x < kChromaWidth; ++x) {
+      ASSERT_EQ(decoder.Cb()[y * kChromaWidth + x], picture.cb[(y / 2) * kStoredChromaWidth + x]) << y << "," << x;
+      ASSERT_EQ(decoder.Cr()[y * kChromaWidth + x], picture.cr[(y / 2) * kStoredChromaWidth + x]) << y << "," << x;
+    }
 }
 
 }  // namespace

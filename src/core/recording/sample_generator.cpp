@@ -173,7 +173,9 @@ class Vehicle {
     m_heading = 90.0 * random.Below(4) + random.Uniform(-20, 20);
     m_heading = std::fmod(m_heading + 360.0, 360.0);
     m_odometer_start = 12000000 + static_cast<std::uint32_t>(random.Below(4000000));
+    // Already under way when the recording starts.
     StartCruise();
+    m_speed = m_target;
   }
 
   void Step(double dt) {
