@@ -329,6 +329,21 @@ TEST(PlaybackEngine, StepBackFromTheStartIgnoresAPartialLastUnit) {
   p.TakeReads();  // checks every read lies on a Unit boundary
 }
 
+TEST(PlaybackEngine, StepBackAfterAPartialLastUnitStaysOnTheGrid) {
+  auto bytes = Build(6, {{0, 1}, {2, 1}, {4, 1}});
+  bytes.resize(bytes.size() + 100, 0);
+  Player p(std::move(bytes));
+  p.Open();
+  p.engine.StepForward();
+  p.engine.StepForward();
+  EXPECT_EQ(p.engine.StepForward(), std::nullopt);  // the 100 bytes of Unit 6
+  ASSERT_EQ(p.source.Position(), UnitOffset(6, false) + 100);
+  p.TakeReads();
+  EXPECT_EQ(p.engine.StepBack(), Shown::Main);
+  EXPECT_EQ(p.TakeReads(), Units({3, 2, 3}));
+  EXPECT_EQ(p.host.main_units.back(), 2);
+}
+
 TEST(PlaybackEngine, ForwardStepWrapsAtTheEnd) {
   for (bool playing : {false, true}) {
     SCOPED_TRACE(playing ? "playing" : "single steps");

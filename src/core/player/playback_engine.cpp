@@ -30,6 +30,12 @@ std::int64_t RoundInto(long double value, std::int64_t lo, std::int64_t hi) {
   return std::clamp(static_cast<std::int64_t>(std::nearbyintl(value)), lo, hi);
 }
 
+// The Unit boundary at or after `position`: a short read of the last, partial
+// Unit leaves the stream off the grid, and the Unit it read counts as whole.
+std::int64_t UnitCeil(std::int64_t position, std::int64_t unit) {
+  return position <= 0 ? 0 : (position + unit - 1) / unit * unit;
+}
+
 // Sets a flag for the length of a scope, also when the scope ends by an error.
 class FlagScope {
  public:
@@ -187,7 +193,7 @@ std::optional<Shown> PlaybackEngine::StepBack() {
     m_source.SetPosition(m_source.SizeInUnits() * unit);
     back = kBackExtraUnits;
   }
-  std::int64_t at = std::max<std::int64_t>(m_source.Position() - back * unit, 0);
+  std::int64_t at = std::max<std::int64_t>(UnitCeil(m_source.Position(), unit) - back * unit, 0);
   m_source.SetPosition(at);
   m_source.UnitBuffer()[0] = 0;
   m_source.ReadUnit();
@@ -201,7 +207,7 @@ std::optional<Shown> PlaybackEngine::StepBack() {
     if (m_backward_stop || !m_source.IsOpen()) break;
     // One Unit before the Unit just read (commands run in the pump may have
     // moved the stream; the search goes on from where it stands).
-    at = std::max<std::int64_t>(m_source.Position() - 2 * unit, 0);
+    at = std::max<std::int64_t>(UnitCeil(m_source.Position(), unit) - 2 * unit, 0);
     m_source.SetPosition(at);
     SetBarPosition(at / unit);
     m_host.BarsChanged();
