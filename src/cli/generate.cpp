@@ -144,8 +144,14 @@ int RunGenerate(int argc, char** argv) {
   }
 
   struct stat st {};
-  if (::stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw std::runtime_error("\"" + *path + "\" is a directory; give a file name");
+  const bool exists = ::stat(path->c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw std::runtime_error("\"" + *path + "\" is a directory; give a file name");
+  // Raw cards are written by the card tools, which check what they overwrite.
+  if (exists && S_ISBLK(st.st_mode))
+    throw std::runtime_error("\"" + *path + "\" is a block device; write a file and copy it with the card tools");
+  // Only a file of our own making is removed again after a failure (never
+  // /dev/null or a pipe given as FILE).
+  const bool removable = !exists || S_ISREG(st.st_mode);
 
   const bool show_progress = ::isatty(STDERR_FILENO);
   wq::SampleSummary summary;
@@ -157,7 +163,7 @@ int RunGenerate(int argc, char** argv) {
     sink.Close();
   } catch (...) {
     if (show_progress) std::fputc('\n', stderr);
-    std::remove(path->c_str());  // a partial sample is no sample
+    if (removable) std::remove(path->c_str());  // a partial sample is no sample
     throw;
   }
   if (show_progress) std::fputc('\n', stderr);
