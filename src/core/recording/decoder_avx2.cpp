@@ -161,17 +161,16 @@ void PackedChroma(const std::uint8_t* sectors, std::uint8_t* plane) {
   }
 }
 
-// trunc((y' - 16) x 1.164 / 4) + 64 of 32 luma samples, the luma table's
-// value: `even` holds pixels 0, 2, .., 30 and `odd` pixels 1, 3, .., 31, one
-// per 16-bit lane, so that lane c of both pairs with chroma sample c.
-inline void LumaTerms(const std::uint8_t* y, __m256i& even, __m256i& odd) {
+// trunc((y' - 16) x 1.164 / 4) of 32 luma samples, the luma table's value
+// less its 64, one byte per pixel in pixel order.
+inline __m256i LumaTerms(const std::uint8_t* y) {
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
-  v = _mm256_min_epu8(_mm256_max_epu8(v, _mm256_set1_epi8(16)), _mm256_set1_epi8(static_cast<char>(235)));
-  v = _mm256_sub_epi8(v, _mm256_set1_epi8(16));
+  // y' - 16 = min(max(y - 16, 0), 219).
+  v = _mm256_min_epu8(_mm256_subs_epu8(v, _mm256_set1_epi8(16)), _mm256_set1_epi8(static_cast<char>(219)));
   const __m256i scale = _mm256_set1_epi16(kLumaScale);
-  const __m256i bias = _mm256_set1_epi16(64);
-  even = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi16(0x00FF)), scale), bias);
-  odd = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_srli_epi16(v, 8), scale), bias);
+  const __m256i even = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi16(0x00FF)), scale);
+  const __m256i odd = _mm256_mulhi_epu16(_mm256_srli_epi16(v, 8), scale);
+  return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
 }
 
 // Clamped chroma less 128, 16 samples in 16-bit lanes.
@@ -181,13 +180,15 @@ inline __m256i ChromaDelta(const std::uint8_t* c) {
   return _mm256_sub_epi16(v, _mm256_set1_epi16(128));
 }
 
-// One colour byte of 32 pixels in pixel order, with the converter's own
-// steps: the sum of table value and offset (8..183, so no byte wraps), less
-// 64 with unsigned saturation, then doubled twice with saturation.
-inline __m256i Channel(__m256i even, __m256i odd, __m256i offset) {
-  const __m256i sums = _mm256_or_si256(_mm256_add_epi16(even, offset),
-                                       _mm256_slli_epi16(_mm256_add_epi16(odd, offset), 8));
-  const __m256i s = _mm256_subs_epu8(sums, _mm256_set1_epi8(64));
+// One colour byte of 32 pixels. Lane c of `offset` (-56..56) serves pixels
+// 2c and 2c + 1; it is stored + 128 in both bytes of the lane, so that the
+// byte sums with the luma terms stay within 72..247, and then the
+// converter's own saturating steps follow: less 128 (its bias of 64 plus
+// ours), doubled twice.
+inline __m256i Channel(__m256i terms, __m256i offset) {
+  const __m256i both = _mm256_add_epi16(_mm256_mullo_epi16(offset, _mm256_set1_epi16(0x0101)),
+                                        _mm256_set1_epi16(static_cast<short>(0x8080)));
+  const __m256i s = _mm256_subs_epu8(_mm256_add_epi8(terms, both), _mm256_set1_epi8(static_cast<char>(128)));
   const __m256i twice = _mm256_adds_epu8(s, s);
   return _mm256_adds_epu8(twice, twice);
 }
@@ -213,8 +214,7 @@ inline void StorePixels(std::uint8_t* out, __m256i b, __m256i g, __m256i r) {
 // sample i / 2, so the whole picture converts as one stream.
 void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
   for (int i = 0; i < kLumaPlaneBytes; i += 32) {
-    __m256i even, odd;
-    LumaTerms(luma + i, even, odd);
+    const __m256i terms = LumaTerms(luma + i);
     const __m256i du = ChromaDelta(cb + i / 2);
     const __m256i dv = ChromaDelta(cr + i / 2);
     // Truncation toward zero: the multiplies floor, so negative deltas add 1
@@ -229,13 +229,12 @@ void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_
         _mm256_add_epi16(neg_u, neg_v),
         _mm256_add_epi16(_mm256_mulhi_epi16(du, _mm256_set1_epi16(kGreenCbScale)),
                          _mm256_mulhi_epi16(dv, _mm256_set1_epi16(kGreenCrScale))));
-    StorePixels(out + 4 * i, Channel(even, odd, blue), Channel(even, odd, green), Channel(even, odd, red));
+    StorePixels(out + 4 * i, Channel(terms, blue), Channel(terms, green), Channel(terms, red));
   }
 }
 
 void ConvertNeutral(const std::uint8_t* luma, std::uint8_t* out) {
-  // With no chroma offset every colour byte is 4 x (t - 64) <= 252.
-  const __m256i bias = _mm256_set1_epi16(64);
+  // With no chroma offset every colour byte is 4 x term <= 252.
   // Spreads pixels 0..3 (lane 0) and 4..7 (lane 1) of a lane's 16 bytes...
   const __m256i spread_low = _mm256_setr_epi8(0, 0, 0, kZero, 1, 1, 1, kZero, 2, 2, 2, kZero, 3, 3, 3, kZero,  //
                                               4, 4, 4, kZero, 5, 5, 5, kZero, 6, 6, 6, kZero, 7, 7, 7, kZero);
@@ -244,12 +243,11 @@ void ConvertNeutral(const std::uint8_t* luma, std::uint8_t* out) {
       _mm256_setr_epi8(8, 8, 8, kZero, 9, 9, 9, kZero, 10, 10, 10, kZero, 11, 11, 11, kZero,  //
                        12, 12, 12, kZero, 13, 13, 13, kZero, 14, 14, 14, kZero, 15, 15, 15, kZero);
   for (int i = 0; i < kLumaPlaneBytes; i += 32) {
-    __m256i even, odd;
-    LumaTerms(luma + i, even, odd);
-    const __m256i grey = _mm256_or_si256(_mm256_slli_epi16(_mm256_sub_epi16(even, bias), 2),
-                                         _mm256_slli_epi16(_mm256_sub_epi16(odd, bias), 10));
-    const __m256i first = _mm256_permute2x128_si256(grey, grey, 0x00);   // pixels 0..15 in both lanes
-    const __m256i second = _mm256_permute2x128_si256(grey, grey, 0x11);  // pixels 16..31
+    const __m256i terms = LumaTerms(luma + i);
+    const __m256i grey = _mm256_add_epi8(terms, terms);
+    const __m256i grey4 = _mm256_add_epi8(grey, grey);
+    const __m256i first = _mm256_permute2x128_si256(grey4, grey4, 0x00);   // pixels 0..15 in both lanes
+    const __m256i second = _mm256_permute2x128_si256(grey4, grey4, 0x11);  // pixels 16..31
     Store(out + 4 * i, _mm256_shuffle_epi8(first, spread_low));
     Store(out + 4 * i + 32, _mm256_shuffle_epi8(first, spread_high));
     Store(out + 4 * i + 64, _mm256_shuffle_epi8(second, spread_low));

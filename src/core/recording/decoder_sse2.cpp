@@ -128,13 +128,16 @@ void PackedChroma(const std::uint8_t* sectors, std::uint8_t* plane) {
   }
 }
 
-// trunc((y' - 16) x 1.164 / 4) of 16 luma samples: the luma table less its +64.
-inline void LumaTerms(const std::uint8_t* y, __m128i& low, __m128i& high) {
+// trunc((y' - 16) x 1.164 / 4) of 16 luma samples, the luma table's value
+// less its 64, one byte per pixel in pixel order.
+inline __m128i LumaTerms(const std::uint8_t* y) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
-  v = _mm_sub_epi8(ClampLuma(v), _mm_set1_epi8(16));
-  const __m128i zero = _mm_setzero_si128();
-  low = _mm_mulhi_epu16(_mm_unpacklo_epi8(v, zero), _mm_set1_epi16(kLumaScale));
-  high = _mm_mulhi_epu16(_mm_unpackhi_epi8(v, zero), _mm_set1_epi16(kLumaScale));
+  // y' - 16 = min(max(y - 16, 0), 219).
+  v = _mm_min_epu8(_mm_subs_epu8(v, _mm_set1_epi8(16)), _mm_set1_epi8(static_cast<char>(219)));
+  const __m128i scale = _mm_set1_epi16(kLumaScale);
+  const __m128i even = _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), scale);
+  const __m128i odd = _mm_mulhi_epu16(_mm_srli_epi16(v, 8), scale);
+  return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
 // Clamped chroma less 128, 8 samples in 16-bit lanes.
@@ -144,12 +147,17 @@ inline __m128i ChromaDelta(const std::uint8_t* c) {
   return _mm_sub_epi16(v, _mm_set1_epi16(128));
 }
 
-// One colour byte of 16 pixels: min(255, 4 max(0, term + offset)), the
-// offset of pixel 2c and 2c + 1 being lane c of `offset`.
-inline __m128i Channel(__m128i low, __m128i high, __m128i offset) {
-  const __m128i a = _mm_slli_epi16(_mm_add_epi16(low, _mm_unpacklo_epi16(offset, offset)), 2);
-  const __m128i b = _mm_slli_epi16(_mm_add_epi16(high, _mm_unpackhi_epi16(offset, offset)), 2);
-  return _mm_packus_epi16(a, b);
+// One colour byte of 16 pixels. Lane c of `offset` (-56..56) serves pixels
+// 2c and 2c + 1; it is stored + 128 in both bytes of the lane, so that the
+// byte sums with the luma terms stay within 72..247, and then the
+// converter's own saturating steps follow: less 128 (its bias of 64 plus
+// ours), doubled twice.
+inline __m128i Channel(__m128i terms, __m128i offset) {
+  const __m128i both = _mm_add_epi16(_mm_mullo_epi16(offset, _mm_set1_epi16(0x0101)),
+                                     _mm_set1_epi16(static_cast<short>(0x8080)));
+  const __m128i s = _mm_subs_epu8(_mm_add_epi8(terms, both), _mm_set1_epi8(static_cast<char>(128)));
+  const __m128i twice = _mm_adds_epu8(s, s);
+  return _mm_adds_epu8(twice, twice);
 }
 
 // Interleaves blue, green and red of 16 pixels with a zero fourth byte.
@@ -170,30 +178,38 @@ inline void StorePixels(std::uint8_t* out, __m128i b, __m128i g, __m128i r) {
 // sample i / 2, so the whole picture converts as one stream.
 void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
   for (int i = 0; i < kLumaPlaneBytes; i += 16) {
-    __m128i low, high;
-    LumaTerms(luma + i, low, high);
+    const __m128i terms = LumaTerms(luma + i);
     const __m128i du = ChromaDelta(cb + i / 2);
     const __m128i dv = ChromaDelta(cr + i / 2);
     // Truncation toward zero: the multiplies floor, so negative deltas add 1
     // back (their products are never whole numbers).
     const __m128i neg_u = _mm_srai_epi16(du, 15);
     const __m128i neg_v = _mm_srai_epi16(dv, 15);
-    const __m128i bu = _mm_sub_epi16(_mm_mulhi_epi16(_mm_add_epi16(du, du), _mm_set1_epi16(kBlueScale)), neg_u);
-    const __m128i gu = _mm_sub_epi16(_mm_mulhi_epi16(du, _mm_set1_epi16(kGreenCbScale)), neg_u);
-    const __m128i rv = _mm_sub_epi16(_mm_mulhi_epi16(dv, _mm_set1_epi16(kRedScale)), neg_v);
-    const __m128i gv = _mm_sub_epi16(_mm_mulhi_epi16(dv, _mm_set1_epi16(kGreenCrScale)), neg_v);
-    const __m128i green = _mm_sub_epi16(_mm_setzero_si128(), _mm_add_epi16(gu, gv));
-    StorePixels(out + 4 * i, Channel(low, high, bu), Channel(low, high, green), Channel(low, high, rv));
+    const __m128i blue = _mm_sub_epi16(_mm_mulhi_epi16(_mm_add_epi16(du, du), _mm_set1_epi16(kBlueScale)), neg_u);
+    const __m128i red = _mm_sub_epi16(_mm_mulhi_epi16(dv, _mm_set1_epi16(kRedScale)), neg_v);
+    // green = -(gu + gv) = (neg_u + neg_v) - (floor_u + floor_v).
+    const __m128i green =
+        _mm_sub_epi16(_mm_add_epi16(neg_u, neg_v), _mm_add_epi16(_mm_mulhi_epi16(du, _mm_set1_epi16(kGreenCbScale)),
+                                                                  _mm_mulhi_epi16(dv, _mm_set1_epi16(kGreenCrScale))));
+    StorePixels(out + 4 * i, Channel(terms, blue), Channel(terms, green), Channel(terms, red));
   }
 }
 
 void ConvertNeutral(const std::uint8_t* luma, std::uint8_t* out) {
   for (int i = 0; i < kLumaPlaneBytes; i += 16) {
-    __m128i low, high;
-    LumaTerms(luma + i, low, high);
-    // 4 x term <= 252: no saturation needed.
-    const __m128i grey = _mm_packus_epi16(_mm_slli_epi16(low, 2), _mm_slli_epi16(high, 2));
-    StorePixels(out + 4 * i, grey, grey, grey);
+    // With no chroma offset every colour byte is 4 x term <= 252.
+    const __m128i terms = LumaTerms(luma + i);
+    const __m128i twice = _mm_add_epi8(terms, terms);
+    const __m128i grey = _mm_add_epi8(twice, twice);
+    const __m128i grey_pairs_low = _mm_unpacklo_epi8(grey, grey);
+    const __m128i grey_pairs_high = _mm_unpackhi_epi8(grey, grey);
+    const __m128i grey_zero_low = _mm_unpacklo_epi8(grey, _mm_setzero_si128());
+    const __m128i grey_zero_high = _mm_unpackhi_epi8(grey, _mm_setzero_si128());
+    __m128i* to = reinterpret_cast<__m128i*>(out + 4 * i);
+    _mm_storeu_si128(to + 0, _mm_unpacklo_epi16(grey_pairs_low, grey_zero_low));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(grey_pairs_low, grey_zero_low));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(grey_pairs_high, grey_zero_high));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(grey_pairs_high, grey_zero_high));
   }
 }
 
