@@ -1,0 +1,41 @@
+#include "app/common/prompts.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "app/player/drive_dialog.h"
+
+namespace wq {
+
+bool WindowPrompts::Question(QWidget* parent, const QString& text) {
+  return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+         QMessageBox::Yes;
+}
+
+void WindowPrompts::Error(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, QString(), text, QMessageBox::Ok);
+}
+
+QString WindowPrompts::OpenRecordingFile(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilters({QStringLiteral("WQ Files (*.wq)"), QStringLiteral("AllFiles (*.*)")});
+  dialog.setDefaultSuffix(QStringLiteral("wq"));
+  dialog.setSizeGripEnabled(true);
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+QString WindowPrompts::ChooseDrive(QWidget* parent) {
+  TDriveDlg dialog(parent);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.DevicePath();
+}
+
+void WindowPrompts::OpenDocument(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+}  // namespace wq

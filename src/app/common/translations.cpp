@@ -1,0 +1,19 @@
+#include "app/common/translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace wq {
+
+bool InstallRussianQtTranslation(QCoreApplication& app) {
+  // Parented to the application: a translator must outlive every text it serves.
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace wq

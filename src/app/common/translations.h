@@ -1,0 +1,14 @@
+#pragma once
+// Qt's own texts (standard buttons, dialog captions) in Russian, like every
+// other text of the program.
+
+class QCoreApplication;
+
+namespace wq {
+
+/// Loads qtbase_ru from Qt's translation folder into `app`, so standard
+/// buttons read "Да", "Нет", "Отмена". False when the translation is missing
+/// (the buttons then stay in English).
+bool InstallRussianQtTranslation(QCoreApplication& app);
+
+}  // namespace wq

@@ -1,0 +1,998 @@
+#include "app/player/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "app/common/icons.h"
+#include "app/common/prompts.h"
+#include "app/player/bar_widgets.h"
+#include "app/player/picture_area.h"
+#include "app/windows/pip_window.h"
+#include "platform/byte_stream.h"
+#include "platform/removable_drives.h"
+
+namespace wq {
+
+namespace {
+
+constexpr int kLayouts = 6;
+// Window menu order of the camera items: the cameras, "Все", "QUAD".
+constexpr int kLayoutMenuOrder[kLayouts] = {1, 2, 3, 4, 0, 5};
+constexpr const char* kLayoutItemNames[kLayouts] = {"N2", "Chanel1", "Chanel2", "Chanel3", "Chanel4", "QUAD1"};
+constexpr const char* kLayoutItemTexts[kLayouts] = {"Все", "Канал 1", "Канал 2", "Канал 3", "Канал 4", "QUAD"};
+constexpr const char* kLayoutComboTexts[kLayouts] = {"Все", "1 Канал", "2 Канал", "3 Канал", "4 Канал", "Quad"};
+
+// Rows of the bottom panel (their y positions stay as built).
+constexpr int kBarTop = 6;
+constexpr int kBarHeight = 17;
+constexpr int kBlockBarHeight = 5;
+constexpr int kToolBarHeight = 29;
+
+// One wheel notch in eighths of a degree.
+constexpr int kWheelNotch = 120;
+
+char DecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point.at(0).unicode() < 0x80 ? static_cast<char>(point.at(0).unicode()) : '.';
+}
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QAction* NamedAction(QObject* parent, const char* name, const QString& text) {
+  auto* action = new QAction(text, parent);
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+QToolButton* PanelButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(text);
+  button->setToolTip(hint);
+  button->setAutoRaise(false);
+  return button;
+}
+
+QCheckBox* PanelCheckBox(QWidget* parent, const char* name, const QString& text) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+}  // namespace
+
+// ---- Creation -------------------------------------------------------------------
+
+TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString& program_folder, QWidget* parent)
+    : QWidget(parent),
+      m_ini(ini),
+      m_prompts(prompts),
+      m_text(text),
+      m_program_folder(program_folder),
+      m_settings(PlayerSettings::Read(ini, program_folder.toStdString())) {
+  setObjectName(QStringLiteral("TForm1"));
+  setWindowTitle(QStringLiteral("WQ Play"));
+  setAcceptDrops(true);
+  setMinimumSize(kMinimumClientSize);
+  resize(kInitialClientSize);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+
+  m_source.SetUnpacked(m_settings.un_puck);
+  m_engine = std::make_unique<PlaybackEngine>(m_source, *this);
+
+  m_timer = new QTimer(this);
+  m_timer->setObjectName(QStringLiteral("Timer1"));
+  m_timer->setTimerType(Qt::PreciseTimer);
+  m_timer->setInterval(m_engine->TimerInterval());
+  connect(m_timer, &QTimer::timeout, this, [this] { m_engine->TimerTick(); });
+
+  m_picture = new PictureArea(this);
+  m_picture->setObjectName(QStringLiteral("PictureArea"));
+  m_picture->SetPictureSource([this] { return PaintPicture(); });
+  connect(m_picture, &PictureArea::Clicked, this, &TForm1::OnPictureClicked);
+  connect(m_picture, &PictureArea::DoubleClicked, this, &TForm1::ToggleFullScreen);
+
+  BuildPanel();
+  BuildToolBar();
+  BuildMenus();
+  RestoreState();
+  // The GPS track point spacing is derived from the TrkSave keys here once
+  // the GPS track export exists.
+  SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
+  ShowPanelControls();
+  UpdateSourceControls();
+  BarsChanged();
+}
+
+TForm1::~TForm1() {
+  m_timer->stop();
+  m_settings.un_puck = m_source.Unpacked();
+  m_settings.WriteExitKeys(m_ini);
+  CurrentState().Write(m_ini);
+  // The picture-in-picture window writes its own store as it goes.
+  m_pip.reset();
+  m_source.Close();
+}
+
+void TForm1::BuildPanel() {
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel2->setAutoFillBackground(true);
+  Panel2->installEventFilter(this);
+
+  pbAll = new ProgressBarWidget(QColor(), Panel2);
+  pbAll->setObjectName(QStringLiteral("pbAll"));
+  pbBlockStart = new ProgressBarWidget(QColor(Qt::red), Panel2);
+  pbBlockStart->setObjectName(QStringLiteral("pbBlockStart"));
+  pbBlockEnd = new ProgressBarWidget(QColor(Qt::red), Panel2);
+  pbBlockEnd->setObjectName(QStringLiteral("pbBlockEnd"));
+  pbBlockStart->hide();
+  pbBlockEnd->hide();
+
+  auto toButton = [](Qt::MouseButton b) {
+    return b == Qt::RightButton ? MouseButton::Right : b == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
+  };
+  connect(pbAll, &ProgressBarWidget::Pressed, this,
+          [this, toButton](int x, Qt::MouseButton b) { m_engine->MainBarPress(x, toButton(b)); });
+  connect(pbAll, &ProgressBarWidget::Dragged, this, [this](int x, bool left) { m_engine->MainBarDrag(x, left); });
+  for (ProgressBarWidget* bar : {pbBlockStart, pbBlockEnd}) {
+    const bool end_bar = bar == pbBlockEnd;
+    // A press and a release both go into the block (a click lands twice).
+    connect(bar, &ProgressBarWidget::Pressed, this,
+            [this, end_bar, toButton](int x, Qt::MouseButton b) { m_engine->BlockBarPress(end_bar, x, toButton(b)); });
+    connect(bar, &ProgressBarWidget::Released, this,
+            [this, end_bar, toButton](int x, Qt::MouseButton b) { m_engine->BlockBarPress(end_bar, x, toButton(b)); });
+    connect(bar, &ProgressBarWidget::Dragged, this,
+            [this, end_bar](int x, bool left) { m_engine->BlockBarDrag(end_bar, x, left); });
+  }
+  for (ProgressBarWidget* bar : {pbAll, pbBlockStart, pbBlockEnd}) {
+    connect(bar, &ProgressBarWidget::ContextMenuAsked, this, [this](const QPoint& at) { m_bars_menu->popup(at); });
+  }
+
+  ButtonTab = PanelButton(Panel2, "ButtonTab", QStringLiteral(">"), QStringLiteral("Выбор панели"));
+  connect(ButtonTab, &QToolButton::clicked, this, [this] { SetControlPanelShown(!m_settings.pb_show); });
+
+  Memo1 = new QPlainTextEdit(Panel2);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setContextMenuPolicy(Qt::NoContextMenu);
+  Memo1->setFocusPolicy(Qt::NoFocus);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  cbARU = PanelCheckBox(Panel2, "cbARU", QStringLiteral("АРУ"));
+  CheckBox5 = PanelCheckBox(Panel2, "CheckBox5", QStringLiteral("ЧБ"));
+  CheckBox6 = PanelCheckBox(Panel2, "CheckBox6", QStringLiteral("Flip"));
+  CheckBox7 = PanelCheckBox(Panel2, "CheckBox7", QStringLiteral("Flop"));
+  cbGamma = PanelCheckBox(Panel2, "cbGamma", QString());
+  cbGamma->setToolTip(QStringLiteral("Гамма"));
+  Label2 = new QLabel(QStringLiteral("Гамма"), Panel2);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label1 = new QLabel(QStringLiteral("Резкость"), Panel2);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  slideGamma = new QSlider(Qt::Horizontal, Panel2);
+  slideGamma->setObjectName(QStringLiteral("slideGamma"));
+  slideGamma->setRange(1, 40);
+  slideGamma->setPageStep(5);
+  slideGamma->setTickInterval(5);
+  slideGamma->setValue(20);
+  slideSharpen = new QSlider(Qt::Horizontal, Panel2);
+  slideSharpen->setObjectName(QStringLiteral("slideSharpen"));
+  slideSharpen->setRange(0, 10);
+  slideSharpen->setPageStep(1);
+  slideSharpen->setValue(0);
+
+  connect(cbARU, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
+  connect(cbGamma, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
+  connect(slideGamma, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
+  connect(slideSharpen, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
+  connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
+    // Colour is a decoding choice: the held frame is decoded again.
+    m_engine->SetBlackWhite(on);
+    RedrawAfterAdjustment();
+  });
+  for (QCheckBox* box : {CheckBox6, CheckBox7}) {
+    connect(box, &QCheckBox::toggled, this, [this] {
+      m_engine->RedecodeHeldFrame();
+      RedrawAfterAdjustment();
+    });
+  }
+
+  bbMarkStart = PanelButton(Panel2, "bbMarkStart", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
+  bbMarkClear = PanelButton(Panel2, "bbMarkClear", QStringLiteral("x"), QStringLiteral("Снять отметки"));
+  bbMarkEnd = PanelButton(Panel2, "bbMarkEnd", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
+  connect(bbMarkStart, &QToolButton::clicked, this, [this] { m_engine->MarkStartButton(); });
+  connect(bbMarkClear, &QToolButton::clicked, this, [this] { m_engine->ResetMarks(); });
+  connect(bbMarkEnd, &QToolButton::clicked, this, [this] { m_engine->MarkEndButton(); });
+
+  Button13 = PanelButton(Panel2, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
+  connect(Button13, &QToolButton::clicked, this, [this] { OpenProgramDocument(QStringLiteral("wqplay.pdf")); });
+
+  // The clip search and live view come with their own windows; until then
+  // their buttons stay visible but disabled.
+  bbFind = PanelButton(Panel2, "bbFind", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
+  bbFind->setEnabled(false);
+  BtnRealVideo = PanelButton(Panel2, "BtnRealVideo", QString(), QStringLiteral("Сквозной канал"));
+  BtnRealVideo->setIcon(DrawnIcon(IconKind::LiveView));
+  BtnRealVideo->setEnabled(false);
+
+  const QString save_hint = QStringLiteral("Сохранить файл...");
+  BtnGPS = PanelButton(Panel2, "BtnGPS", QStringLiteral("GPX"), save_hint);
+  BtnWQ = PanelButton(Panel2, "BtnWQ", QStringLiteral("WQ"), save_hint);
+  BtnAVI = PanelButton(Panel2, "BtnAVI", QStringLiteral("AVI"), save_hint);
+  BtnBMP = PanelButton(Panel2, "BtnBMP", QStringLiteral("BMP"), save_hint);
+}
+
+void TForm1::BuildToolBar() {
+  ToolBar1 = new QToolBar(Panel2);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setIconSize(QSize(16, 16));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+
+  OpenFile1 = NamedAction(this, "OpenFile1", QStringLiteral("Открыть Файл"));
+  OpenFile1->setIcon(DrawnIcon(IconKind::OpenFile));
+  OpenFile1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(OpenFile1, &QAction::triggered, this, &TForm1::OpenFile1Click);
+  OpenDisk1 = NamedAction(this, "OpenDisk1", QStringLiteral("Открыть Диск"));
+  OpenDisk1->setIcon(DrawnIcon(IconKind::OpenDisk));
+  OpenDisk1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(OpenDisk1, &QAction::triggered, this, &TForm1::OpenDisk1Click);
+
+  PrevFrame = NamedAction(this, "PrevFrame", QStringLiteral("Предыдущий кадр"));
+  PrevFrame->setIcon(DrawnIcon(IconKind::Previous));
+  connect(PrevFrame, &QAction::triggered, this, [this] { m_engine->PreviousFrameCommand(); });
+  PlayPause = NamedAction(this, "PlayPause", QStringLiteral("Просмотр "));
+  PlayPause->setIcon(DrawnIcon(IconKind::Play));
+  connect(PlayPause, &QAction::triggered, this, [this] { m_engine->PlayPauseCommand(); });
+  StopPlay = NamedAction(this, "StopPlay", QStringLiteral("Остановить"));
+  StopPlay->setIcon(DrawnIcon(IconKind::Stop));
+  connect(StopPlay, &QAction::triggered, this, [this] { m_engine->StopCommand(); });
+  NextFrame = NamedAction(this, "NextFrame", QStringLiteral("Следующий кадр"));
+  NextFrame->setIcon(DrawnIcon(IconKind::Next));
+  connect(NextFrame, &QAction::triggered, this, [this] { m_engine->NextFrameCommand(); });
+
+  ToolBar1->addAction(OpenFile1);
+  ToolBar1->addAction(OpenDisk1);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(PrevFrame);
+  ToolBar1->addAction(PlayPause);
+  ToolBar1->addAction(StopPlay);
+  ToolBar1->addAction(NextFrame);
+  for (QAction* action : ToolBar1->actions()) {
+    if (QWidget* button = ToolBar1->widgetForAction(action)) {
+      button->setObjectName(QStringLiteral("tb") + action->objectName());
+      button->setFixedWidth(26);
+    }
+  }
+
+  seRate = new QSpinBox(ToolBar1);
+  seRate->setObjectName(QStringLiteral("seRate"));
+  // 0 can be typed; the engine turns it into 1.
+  seRate->setRange(0, PlaybackEngine::kMaxRate);
+  seRate->setValue(1000 / PlaybackEngine::kInitialInterval);
+  seRate->setToolTip(QStringLiteral("Скорость воспроизведения, кадров/сек."));
+  seRate->setContextMenuPolicy(Qt::NoContextMenu);
+  connect(seRate, &QSpinBox::valueChanged, this, &TForm1::SetRate);
+  ToolBar1->addWidget(seRate);
+
+  cboxSIZE = new QComboBox(ToolBar1);
+  cboxSIZE->setObjectName(QStringLiteral("cboxSIZE"));
+  for (const SizePreset& preset : kSizePresets) {
+    cboxSIZE->addItem(QStringLiteral("%1x%2").arg(preset.width).arg(preset.height));
+  }
+  cboxSIZE->setCurrentIndex(1);
+  cboxSIZE->setToolTip(QStringLiteral("Размер картинки"));
+  cboxSIZE->setContextMenuPolicy(Qt::NoContextMenu);
+  connect(cboxSIZE, &QComboBox::activated, this, &TForm1::ApplySizePreset);
+  ToolBar1->addWidget(cboxSIZE);
+  ToolBar1->addSeparator();
+
+  cboxCANEL = new QComboBox(ToolBar1);
+  cboxCANEL->setObjectName(QStringLiteral("cboxCANEL"));
+  for (const char* text : kLayoutComboTexts) cboxCANEL->addItem(QString::fromUtf8(text));
+  cboxCANEL->setToolTip(QStringLiteral("Отображение каналов"));
+  cboxCANEL->setContextMenuPolicy(Qt::NoContextMenu);
+  connect(cboxCANEL, &QComboBox::activated, this, &TForm1::SetLayoutIndex);
+  ToolBar1->addWidget(cboxCANEL);
+  ToolBar1->addSeparator();
+
+  // The navigator map comes with its own window; until then it cannot be
+  // switched on.
+  NavigatorButton = NamedAction(this, "NavigatorButton", QStringLiteral("Навигатор"));
+  NavigatorButton->setIcon(DrawnIcon(IconKind::Navigator));
+  NavigatorButton->setCheckable(true);
+  NavigatorButton->setEnabled(false);
+  ToolBar1->addAction(NavigatorButton);
+  ToolBar1->widgetForAction(NavigatorButton)->setObjectName(QStringLiteral("tbNavigator"));
+  ToolBar1->addSeparator();
+
+  CheckBox1 = PanelCheckBox(ToolBar1, "CheckBox1", QStringLiteral("Титры"));
+  CheckBox1->setChecked(true);
+  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { emit TitlesChanged(on); });
+  ToolBar1->addWidget(CheckBox1);
+  cbPIP = PanelCheckBox(ToolBar1, "cbPIP", QStringLiteral("PIP"));
+  connect(cbPIP, &QCheckBox::toggled, this, [this](bool on) {
+    if (m_pip) m_pip->setVisible(on);
+    emit PipCheckedChanged(on);
+  });
+  ToolBar1->addWidget(cbPIP);
+}
+
+void TForm1::BuildMenus() {
+  m_window_menu = new QMenu(this);
+  m_window_menu->setObjectName(QStringLiteral("PopupMenu1"));
+  m_bars_menu = new QMenu(this);
+  m_bars_menu->setObjectName(QStringLiteral("PopupMenu2"));
+
+  // The two "Панель управления" items are checked together.
+  PanelItem1 = NamedAction(this, "PanelItem1", QStringLiteral("Панель управления"));
+  PanelItem2 = NamedAction(this, "PanelItem2", QStringLiteral("Панель управления"));
+  for (QAction* item : {PanelItem1, PanelItem2}) {
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this, [this] { SetControlPanelShown(!m_settings.pb_show); });
+  }
+
+  // The play/pause item is not shown; it carries Ctrl+R.
+  Run1 = NamedAction(this, "Run1", QStringLiteral("Run1"));
+  Run1->setCheckable(true);
+  Run1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  connect(Run1, &QAction::triggered, this, [this] { m_engine->PlayPauseCommand(); });
+
+  m_layout_group = new QActionGroup(this);
+  m_layout_group->setExclusive(true);
+  for (int i = 0; i < kLayouts; ++i) {
+    m_layout_items[i] = NamedAction(this, kLayoutItemNames[i], QString::fromUtf8(kLayoutItemTexts[i]));
+    m_layout_items[i]->setCheckable(true);
+    m_layout_group->addAction(m_layout_items[i]);
+    connect(m_layout_items[i], &QAction::triggered, this, [this, i] { ChooseLayoutItem(i); });
+  }
+
+  SaveAvi1 = NamedAction(this, "SaveAvi1", QStringLiteral("Сохранить в формате *.avi"));
+  SaveWq1 = NamedAction(this, "SaveWq1", QStringLiteral("Сохранить в формате *.wq"));
+  SaveCard1 = NamedAction(this, "SaveCard1", QStringLiteral("Сохранить оригинал на карту"));
+  SaveBmp1 = NamedAction(this, "SaveBmp1", QStringLiteral("Сохранить кадр *.bmp"));
+  SaveGpx1 = NamedAction(this, "SaveGpx1", QStringLiteral("Сохранить GPX файл"));
+  // The exports come with their own dialogs; until then they are shown
+  // (while a recording is open) but cannot be chosen.
+  for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setEnabled(false);
+  connect(BtnGPS, &QToolButton::clicked, SaveGpx1, &QAction::trigger);
+  connect(BtnWQ, &QToolButton::clicked, SaveWq1, &QAction::trigger);
+  connect(BtnAVI, &QToolButton::clicked, SaveAvi1, &QAction::trigger);
+  connect(BtnBMP, &QToolButton::clicked, SaveBmp1, &QAction::trigger);
+
+  QMenu* w = m_window_menu;
+  w->addAction(OpenFile1);
+  w->addAction(OpenDisk1);
+  w->addAction(PanelItem1);
+  w->addSeparator();
+  for (int i : kLayoutMenuOrder) w->addAction(m_layout_items[i]);
+  w->addSeparator();
+  w->addAction(SaveAvi1);
+  w->addAction(SaveWq1);
+  w->addAction(SaveCard1);
+  w->addAction(SaveBmp1);
+  w->addSeparator();
+  QMenu* gps = w->addMenu(QStringLiteral("GPS трекер"));
+  gps->setObjectName(QStringLiteral("GpsMenu1"));
+  gps->menuAction()->setObjectName(QStringLiteral("GPS1"));
+  QAction* gps_setup = gps->addAction(QStringLiteral("Настройка"));
+  gps_setup->setObjectName(QStringLiteral("GpsSetup1"));
+  gps_setup->setEnabled(false);
+  Navigator1 = gps->addAction(QStringLiteral("Навигатор"));
+  Navigator1->setObjectName(QStringLiteral("Navigator1"));
+  Navigator1->setCheckable(true);
+  Navigator1->setEnabled(false);
+  gps->addAction(SaveGpx1);
+  QAction* last_clip = w->addAction(QStringLiteral("Последний клип"));
+  last_clip->setObjectName(QStringLiteral("LastClip1"));
+  last_clip->setEnabled(false);
+  w->addSeparator();
+  QMenu* expert = w->addMenu(QStringLiteral("Эксперт"));
+  expert->setObjectName(QStringLiteral("ExpertMenu1"));
+  expert->menuAction()->setObjectName(QStringLiteral("Expert1"));
+  auto* layout_switch = new QActionGroup(this);
+  Time1 = NamedAction(this, "Time1", QStringLiteral("Time"));
+  Picture1 = NamedAction(this, "Picture1", QStringLiteral("Picture"));
+  for (QAction* item : {Time1, Picture1}) {
+    item->setCheckable(true);
+    layout_switch->addAction(item);
+    expert->addAction(item);
+  }
+  connect(Time1, &QAction::triggered, this, [this] { SetUnpackedLayout(false); });
+  connect(Picture1, &QAction::triggered, this, [this] { SetUnpackedLayout(true); });
+  NCount = expert->addAction(QStringLiteral("Счетчик"));
+  NCount->setObjectName(QStringLiteral("NCount"));
+  NCount->setCheckable(true);
+  QAction* init_sd = expert->addAction(QStringLiteral("Init SD-card"));
+  init_sd->setObjectName(QStringLiteral("InitSD1"));
+  init_sd->setEnabled(false);
+  QAction* setup = w->addAction(QStringLiteral("Настройка KTD-WQxx"));
+  setup->setObjectName(QStringLiteral("Setup1"));
+  setup->setEnabled(false);
+  QMenu* buttons = w->addMenu(QStringLiteral("Кнопки"));
+  buttons->setObjectName(QStringLiteral("ButtonsMenu1"));
+  buttons->menuAction()->setObjectName(QStringLiteral("Buttons1"));
+  for (const auto& [name, text] : {std::pair{"LockButtons1", "Блокировать"}, std::pair{"UnlockButtons1", "Разблокировать"}}) {
+    QAction* item = buttons->addAction(QString::fromUtf8(text));
+    item->setObjectName(QString::fromLatin1(name));
+    item->setEnabled(false);
+  }
+  w->addSeparator();
+  QAction* about = w->addAction(QStringLiteral("О программе"));
+  about->setObjectName(QStringLiteral("About1"));
+  connect(about, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("wqplay.pdf")); });
+  QAction* readme = w->addAction(QStringLiteral("ReadMe.txt"));
+  readme->setObjectName(QStringLiteral("ReadMe1"));
+  connect(readme, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("ReadMe.txt")); });
+  QAction* exit = w->addAction(QStringLiteral("Выход"));
+  exit->setObjectName(QStringLiteral("Exit1"));
+  connect(exit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* b = m_bars_menu;
+  b->addAction(PanelItem2);
+  b->addSeparator();
+  MarkStart1 = b->addAction(QStringLiteral("Отметить начало блока"));
+  MarkStart1->setObjectName(QStringLiteral("MarkStart1"));
+  MarkStart1->setCheckable(true);
+  connect(MarkStart1, &QAction::triggered, this, [this] { m_engine->MarkStart(); BarsChanged(); });
+  MarkEnd1 = b->addAction(QStringLiteral("Отметить конец блока"));
+  MarkEnd1->setObjectName(QStringLiteral("MarkEnd1"));
+  MarkEnd1->setCheckable(true);
+  connect(MarkEnd1, &QAction::triggered, this, [this] { m_engine->MarkEnd(); BarsChanged(); });
+  Find1 = b->addAction(QStringLiteral("Поиск по условию..."));
+  Find1->setObjectName(QStringLiteral("Find1"));
+  Find1->setEnabled(false);
+  ClearMarks1 = b->addAction(QStringLiteral("Снять отметки"));
+  ClearMarks1->setObjectName(QStringLiteral("ClearMarks1"));
+  connect(ClearMarks1, &QAction::triggered, this, [this] { m_engine->ResetMarks(); });
+  b->addSeparator();
+  QAction* about2 = b->addAction(QStringLiteral("О программе"));
+  about2->setObjectName(QStringLiteral("About2"));
+  connect(about2, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("wqplay.pdf")); });
+
+  // Shortcuts work in the whole window, menus open or not; Esc closes it.
+  auto* close_key = NamedAction(this, "CloseKey", QStringLiteral("Esc"));
+  close_key->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(close_key, &QAction::triggered, this, &QWidget::close);
+  addActions({OpenFile1, OpenDisk1, Run1, close_key});
+}
+
+// ---- Window state store ------------------------------------------------------------
+
+void TForm1::RestoreState() {
+  const MainWindowState state = MainWindowState::Read(m_ini);
+  if (state.has_placement) {
+    const QRect stored(state.placement.left, state.placement.top, state.placement.width, state.placement.height);
+    // A placement on a screen that is gone would leave the window unreachable.
+    if (QGuiApplication::screenAt(stored.topLeft() + QPoint(20, 20)) != nullptr) {
+      resize(stored.size().expandedTo(kMinimumClientSize));
+      move(stored.topLeft());
+    } else {
+      resize(stored.size().expandedTo(kMinimumClientSize));
+    }
+    if (state.placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  }
+  // `PBShow` decides the panel; both of its items show it.
+  PanelItem1->setChecked(m_settings.pb_show);
+  PanelItem2->setChecked(m_settings.pb_show);
+  // The layout switch follows `UnPuck`: the two items only show it.
+  Time1->setChecked(!m_source.Unpacked());
+  Picture1->setChecked(m_source.Unpacked());
+  cboxSIZE->setCurrentIndex(state.size_index);
+  NCount->setChecked(state.counter_view);
+  Navigator1->setChecked(state.navigator && Navigator1->isEnabled());
+  NavigatorButton->setChecked(Navigator1->isChecked());
+  if (state.has_rate) SetRate(state.rate);
+  {
+    // Restoring states applies them without presenting anything yet.
+    const QSignalBlocker b1(cbGamma), b2(cbARU), b3(CheckBox5), b4(CheckBox6), b5(CheckBox7);
+    cbGamma->setChecked(state.gamma_on);
+    cbARU->setChecked(state.levels);
+    CheckBox5->setChecked(state.black_white);
+    CheckBox6->setChecked(state.flip);
+    CheckBox7->setChecked(state.flop);
+  }
+  m_engine->SetBlackWhite(state.black_white);
+  UpdateGammaEnabled();
+  // The combo's index is the camera layout; the six items follow it.
+  SetLayoutIndex(state.layout_index);
+  {
+    const QSignalBlocker block(cbPIP);
+    cbPIP->setChecked(state.pip);
+  }
+}
+
+MainWindowState TForm1::CurrentState() const {
+  MainWindowState s;
+  // In full screen the window's own size is the one to come back to.
+  const QRect normal = m_full_screen ? m_normal_geometry : (isMaximized() ? normalGeometry() : geometry());
+  s.placement.left = normal.x();
+  s.placement.top = normal.y();
+  s.placement.width = normal.width();
+  s.placement.height = normal.height();
+  s.placement.maximized = isMaximized() || (m_full_screen && (windowState() & Qt::WindowMaximized));
+  s.has_placement = true;
+  s.time = Time1->isChecked();
+  s.picture = Picture1->isChecked();
+  s.size_index = cboxSIZE->currentIndex();
+  s.layout_index = cboxCANEL->currentIndex();
+  s.panel_item1 = PanelItem1->isChecked();
+  s.panel_item2 = PanelItem2->isChecked();
+  s.counter_view = NCount->isChecked();
+  s.navigator = Navigator1->isChecked();
+  s.rate = seRate->value();
+  s.has_rate = true;
+  s.gamma_on = cbGamma->isChecked();
+  s.levels = cbARU->isChecked();
+  s.black_white = CheckBox5->isChecked();
+  s.flip = CheckBox6->isChecked();
+  s.flop = CheckBox7->isChecked();
+  for (int i = 0; i < kLayouts; ++i) s.layout_items[i] = m_layout_items[i]->isChecked();
+  s.pip = cbPIP->isChecked();
+  return s;
+}
+
+// ---- Layout ----------------------------------------------------------------------------
+
+QSize TForm1::PictureAreaSize() const { return QSize(width(), std::max(height() - m_panel_height, 0)); }
+
+void TForm1::SetPanelHeight(int height) {
+  m_panel_height = height;
+  LayOutClient();
+}
+
+void TForm1::LayOutClient() {
+  const QSize area = PictureAreaSize();
+  m_picture->setGeometry(0, 0, area.width(), area.height());
+  Panel2->setGeometry(0, area.height(), width(), m_panel_height);
+  Panel2->setVisible(m_panel_height > 0);
+  PlacePanelControls();
+}
+
+void TForm1::ShowPanelControls() {
+  // With the floating control panel on, only the progress bar row stays.
+  const bool all = !m_settings.pb_show;
+  for (QWidget* control : std::initializer_list<QWidget*>{Memo1, ToolBar1, cbGamma, CheckBox5, CheckBox6, CheckBox7,
+                                                          Label2, Label1, slideGamma, slideSharpen}) {
+    control->setVisible(all);
+  }
+}
+
+void TForm1::PlacePanelControls() {
+  const int p = Panel2->width();
+  pbAll->setGeometry(kMainBarLeft, kBarTop, std::max(p - 20, 1), kBarHeight);
+  ButtonTab->setGeometry(p - 14, 4, 13, 21);
+  Memo1->setGeometry(1, 28, std::max(p - 290, 1), 73);
+  cbARU->setGeometry(p - 284, 28, 44, 20);
+  CheckBox5->setGeometry(p - 240, 28, 40, 20);
+  CheckBox6->setGeometry(p - 200, 28, 40, 20);
+  CheckBox7->setGeometry(p - 160, 28, 44, 20);
+  cbGamma->setGeometry(p - 284, 60, 20, 20);
+  Label2->setGeometry(p - 260, 54, 44, 16);
+  slideGamma->setGeometry(p - 216, 49, 120, 22);
+  Label1->setGeometry(p - 265, 75, 49, 16);
+  slideSharpen->setGeometry(p - 216, 71, 120, 22);
+  bbMarkStart->setGeometry(p - 100, 29, 23, 22);
+  bbMarkClear->setGeometry(p - 76, 29, 23, 22);
+  bbMarkEnd->setGeometry(p - 52, 29, 23, 22);
+  Button13->setGeometry(p - 20, 28, 19, 22);
+  bbFind->setGeometry(p - 90, 55, 58, 24);
+  BtnRealVideo->setGeometry(p - 28, 54, 26, 26);
+  BtnGPS->setGeometry(p - 126, 82, 32, 20);
+  BtnWQ->setGeometry(p - 93, 82, 31, 20);
+  BtnAVI->setGeometry(p - 61, 82, 30, 20);
+  BtnBMP->setGeometry(p - 30, 82, 29, 20);
+  ToolBar1->setGeometry(0, kPanelFull - kToolBarHeight, p, kToolBarHeight);
+  m_engine->SetBarWidth(pbAll->width());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutClient();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (m_first_paint_done) emit Moved(pos());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Panel2 && event->type() == QEvent::Resize) PlacePanelControls();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::ApplySizePreset(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kSizePresets))) return;
+  if (cboxSIZE->currentIndex() != index) cboxSIZE->setCurrentIndex(index);
+  const SizePreset preset = kSizePresets[index];
+  resize(preset.width, preset.height + m_panel_height);
+  if (m_pip) m_pip->SetPictureSize(preset.width, preset.height);
+  emit SizeIndexChanged(index);
+  if (m_source.IsOpen()) DrawFrameNow();
+  pbAll->setFocus();
+}
+
+int TForm1::SizeIndex() const { return cboxSIZE->currentIndex(); }
+
+void TForm1::SetControlPanelShown(bool shown) {
+  m_settings.pb_show = shown;
+  PanelItem1->setChecked(shown);
+  PanelItem2->setChecked(shown);
+  if (m_control_panel) m_control_panel->setVisible(shown);
+  SetPanelHeight(m_full_screen ? 0 : shown ? kPanelSlim : kPanelFull);
+  ShowPanelControls();
+  emit ControlPanelToggled(shown);
+  // The picture area keeps the chosen size while the panel changes height.
+  if (!m_full_screen) ApplySizePreset(cboxSIZE->currentIndex());
+}
+
+void TForm1::AttachControlPanel(QWidget* panel) {
+  m_control_panel = panel;
+  if (panel) panel->setVisible(m_settings.pb_show);
+}
+
+void TForm1::ToggleFullScreen() {
+  if (m_full_screen) {
+    m_full_screen = false;
+    // Back to the panel of the current mode, so the picture area is again
+    // the size it had before.
+    SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
+    showNormal();
+    if (m_normal_geometry.isValid()) setGeometry(m_normal_geometry);
+  } else {
+    m_normal_geometry = geometry();
+    m_full_screen = true;
+    SetPanelHeight(0);
+    showFullScreen();
+  }
+}
+
+// ---- Painting -----------------------------------------------------------------------------
+
+PresentationSettings TForm1::CurrentPresentationSettings() const {
+  PresentationSettings s;
+  s.layout = m_engine->MainLayout();
+  s.flip = CheckBox6->isChecked();
+  s.flop = CheckBox7->isChecked();
+  s.levels = cbARU->isChecked();
+  s.gamma_on = cbGamma->isChecked();
+  s.gamma = slideGamma->value();
+  s.sharpen = slideSharpen->value();
+  s.titles = CheckBox1->isChecked();
+  s.counter_view = NCount->isChecked();
+  s.ll_view = m_settings.ll_view;
+  return s;
+}
+
+void TForm1::DrawFrameNow() {
+  const QSize area = PictureAreaSize();
+  m_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), CurrentPresentationSettings(), area.width(),
+                           area.height(), m_text);
+  m_picture_fresh = true;
+  m_picture->update();
+}
+
+QImage TForm1::PaintPicture() {
+  if (m_pip_pending) {
+    m_pip_pending = false;
+    // The queued call keeps the window order changes out of the paint.
+    QTimer::singleShot(0, this, [this] {
+      if (m_pip && cbPIP->isChecked()) {
+        m_pip->show();
+        emit PipCheckedChanged(true);
+      }
+    });
+  }
+  if (!m_first_paint_done) {
+    m_first_paint_done = true;
+    // The navigator opens here when `map_visible` is set, once it exists.
+    QTimer::singleShot(0, this, [this] { emit FirstPainted(); });
+  }
+  // A repaint presents the held frame again with the current settings; the
+  // paint that follows a presentation just shows it.
+  if (!m_picture_fresh) {
+    const QSize area = PictureAreaSize();
+    m_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), CurrentPresentationSettings(),
+                             area.width(), area.height(), m_text);
+  }
+  m_picture_fresh = false;
+  const ConstPictureView view = m_presentation.Picture();
+  return ImageOver(view.pixels, view.width, view.height, view.stride);
+}
+
+void TForm1::RedrawAfterAdjustment() {
+  UpdateGammaEnabled();
+  emit AdjustmentsChanged();
+  DrawFrameNow();
+}
+
+void TForm1::UpdateGammaEnabled() {
+  const bool on = cbGamma->isChecked();
+  for (QWidget* control : std::initializer_list<QWidget*>{slideGamma, slideSharpen, Label1, Label2}) {
+    control->setEnabled(on);
+  }
+}
+
+void TForm1::ShowFrameInfo() {
+  const FrameInfo& info = m_presentation.ShowFrameInfo(m_engine->PictureHeader(), CurrentPresentationSettings());
+  QStringList lines;
+  for (int i = 0; i < info.count; ++i) lines << FromUtf8(info.lines[static_cast<std::size_t>(i)]);
+  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+  emit StatusLinesChanged(lines);
+}
+
+QString TForm1::StatusText() const { return Memo1->toPlainText(); }
+
+// ---- PlaybackHost ----------------------------------------------------------------------------
+
+void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TForm1::PresentMain() {
+  DrawFrameNow();
+  // The navigator follows the header here once it exists.
+  ShowFrameInfo();
+}
+
+void TForm1::PresentPip() {
+  if (m_pip) m_pip->Present(m_engine->Picture(), m_engine->PictureHeader(), CurrentPresentationSettings());
+}
+
+void TForm1::ResetPanelSeek() { emit PanelSeekReset(); }
+
+void TForm1::RunChanged(bool run) {
+  Run1->setChecked(run);
+  PlayPause->setIcon(DrawnIcon(run ? IconKind::Pause : IconKind::Play));
+  emit RunStateChanged(run);
+}
+
+void TForm1::TimerChanged(bool enabled, int interval_ms) {
+  m_timer->setInterval(interval_ms);
+  if (!enabled) {
+    m_timer->stop();
+  } else if (!m_timer->isActive()) {
+    m_timer->start();
+  }
+}
+
+void TForm1::RateChanged(int rate) {
+  if (seRate->value() != rate) {
+    const QSignalBlocker block(seRate);
+    seRate->setValue(rate);
+  }
+  emit RateValueChanged(rate);
+}
+
+void TForm1::BarsChanged() {
+  const MainBar& bar = m_engine->Bar();
+  pbAll->SetRange(bar.maximum, bar.position);
+  const BlockBars& bars = m_engine->Bars();
+  const int y = kBarTop + kBarHeight - kBlockBarHeight;
+  for (auto [widget, state] : {std::pair{pbBlockStart, &bars.start}, std::pair{pbBlockEnd, &bars.end}}) {
+    widget->setGeometry(state->left, y, std::max(state->width, 1), kBlockBarHeight);
+    widget->SetRange(state->maximum, state->position);
+    widget->setVisible(state->visible);
+    widget->raise();
+  }
+  MarkStart1->setChecked(m_engine->StartMarked());
+  MarkEnd1->setChecked(m_engine->EndMarked());
+}
+
+// ---- Opening -------------------------------------------------------------------------------------
+
+bool TForm1::OpenRecording(const QString& path, bool disk) {
+  // The camera text of the old recording must not stand over the new one.
+  m_presentation.ResetTitleKey();
+  try {
+    m_source.Open(path.toStdString(), disk);
+  } catch (const std::exception& error) {
+    m_engine->OnSourceOpened();
+    UpdateSourceControls();
+    m_prompts.Error(this, QString::fromUtf8(error.what()));
+    return false;
+  }
+  m_engine->OnSourceOpened();
+  UpdateSourceControls();
+  if (m_source.IsOpen() && cbPIP->isChecked()) {
+    m_pip_pending = true;
+    m_picture->update();
+  }
+  if (m_source.IsOpen()) m_last_folder = QFileInfo(path).absolutePath();
+  return true;
+}
+
+void TForm1::UpdateSourceControls() {
+  const bool open = m_source.IsOpen();
+  setWindowTitle(open ? FromUtf8(m_source.Caption(DecimalSeparator())) : QStringLiteral("WQ Play"));
+  for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setVisible(open);
+  for (QToolButton* button : {BtnGPS, BtnWQ, BtnAVI, BtnBMP}) button->setVisible(open);
+  for (QAction* action : {PrevFrame, PlayPause, StopPlay, NextFrame, Run1}) action->setEnabled(open);
+  Time1->setChecked(!m_source.Unpacked());
+  Picture1->setChecked(m_source.Unpacked());
+  RunChanged(m_engine->Run());
+  emit SourceOpenChanged(open);
+}
+
+void TForm1::ResetMarksAndRepaint() {
+  m_engine->ResetMarks();
+  m_picture->update();
+}
+
+void TForm1::OpenFile1Click() {
+  const QString path = m_prompts.OpenRecordingFile(this, m_last_folder);
+  if (path.isEmpty()) return;
+  OpenRecording(path, false);
+  ResetMarksAndRepaint();
+}
+
+void TForm1::OpenDisk1Click() {
+  const QString device = m_prompts.ChooseDrive(this);
+  if (device.isEmpty()) return;
+  OpenRecording(device, true);
+  ResetMarksAndRepaint();
+}
+
+void TForm1::OpenDroppedFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    if (QFileInfo(path).isFile()) OpenRecording(path, false);
+  }
+  ResetMarksAndRepaint();
+}
+
+void TForm1::ScanRemovableDrives() {
+  for (const RemovableDevice& device : FindRemovableDevices()) {
+    if (device.size == 0) continue;  // a reader without a card
+    // An open error (no permission, the card pulled out) was reported; the
+    // scan ends there as it does with a card that opened.
+    if (!OpenRecording(QString::fromStdString(device.path), true) || m_source.IsOpen()) break;
+  }
+}
+
+void TForm1::HandleCommandLine(const QStringList& args) {
+  if (args.isEmpty()) {
+    if (m_prompts.Question(this, QStringLiteral("Открыть съемный диск?"))) ScanRemovableDrives();
+    return;
+  }
+  OpenRecording(args.at(0), false);
+  if (m_source.IsOpen()) m_engine->SetRun(true);
+  if (args.size() > 1) {
+    // "/a" names no file: the AVI takes the recording's path with every
+    // ".wq" made ".avi" (case matters).
+    const QString second = args.at(1);
+    m_batch_avi_target = second == QStringLiteral("/a") || second == QStringLiteral("/A")
+                             ? QString(args.at(0)).replace(QStringLiteral(".wq"), QStringLiteral(".avi"))
+                             : second;
+  }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  event->acceptProposedAction();
+  OpenDroppedFiles(paths);
+}
+
+void TForm1::SetUnpackedLayout(bool unpacked) {
+  m_source.SetUnpacked(unpacked);
+  Time1->setChecked(!unpacked);
+  Picture1->setChecked(unpacked);
+}
+
+// ---- Settings -------------------------------------------------------------------------------
+
+void TForm1::SetLayoutIndex(int index) {
+  if (index < 0 || index >= kLayouts) return;
+  if (cboxCANEL->currentIndex() != index) cboxCANEL->setCurrentIndex(index);
+  m_layout_items[index]->setChecked(true);
+  m_engine->SetMainLayout(static_cast<CameraLayout>(index));
+  emit LayoutIndexChanged(index);
+}
+
+void TForm1::ChooseLayoutItem(int index) { SetLayoutIndex(index); }
+
+int TForm1::LayoutIndex() const { return cboxCANEL->currentIndex(); }
+
+void TForm1::SetLevels(bool on) { cbARU->setChecked(on); }
+void TForm1::SetGammaOn(bool on) { cbGamma->setChecked(on); }
+
+void TForm1::SetGammaSharpen(int gamma, int sharpen) {
+  {
+    const QSignalBlocker b1(slideGamma), b2(slideSharpen);
+    slideGamma->setValue(gamma);
+    slideSharpen->setValue(sharpen);
+  }
+  RedrawAfterAdjustment();
+}
+
+void TForm1::SetBlackWhiteFlipFlop(bool black_white, bool flip, bool flop) {
+  {
+    const QSignalBlocker b1(CheckBox5), b2(CheckBox6), b3(CheckBox7);
+    CheckBox5->setChecked(black_white);
+    CheckBox6->setChecked(flip);
+    CheckBox7->setChecked(flop);
+  }
+  m_engine->SetBlackWhite(black_white);
+  RedrawAfterAdjustment();
+}
+
+void TForm1::SetTitles(bool on) { CheckBox1->setChecked(on); }
+void TForm1::SetPipChecked(bool on) { cbPIP->setChecked(on); }
+
+void TForm1::SetRate(int rate) { m_engine->SetRate(rate); }
+
+void TForm1::OnPictureClicked() { m_engine->PictureClick(); }
+
+void TForm1::OpenProgramDocument(const QString& name) { m_prompts.OpenDocument(QDir(m_program_folder).filePath(name)); }
+
+// ---- Input ------------------------------------------------------------------------------------
+
+void TForm1::wheelEvent(QWheelEvent* event) {
+  // Small steps of fine wheels and touchpads add up to whole notches.
+  m_wheel_remainder += event->angleDelta().y();
+  event->accept();
+  while (m_wheel_remainder >= kWheelNotch || m_wheel_remainder <= -kWheelNotch) {
+    const bool up = m_wheel_remainder > 0;
+    m_wheel_remainder += up ? -kWheelNotch : kWheelNotch;
+    m_engine->Wheel(up);
+  }
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+  m_window_menu->popup(event->globalPos());
+  event->accept();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Live view is stopped here once it exists; closing is always allowed.
+  m_timer->stop();
+  m_engine->DisableTimer();
+  event->accept();
+  emit Closed();
+}
+
+// ---- Picture-in-picture ----------------------------------------------------------------------
+
+TPIP* TForm1::CreatePipWindow() {
+  if (m_pip) return m_pip.get();
+  m_pip = std::make_unique<TPIP>(m_ini, this);
+  connect(m_pip.get(), &TPIP::Closed, this, [this] { cbPIP->setChecked(false); });
+  auto follow_layout = [this] { m_engine->SetPipLayout(m_pip->Layout().value_or(CameraLayout::All)); };
+  connect(m_pip.get(), &TPIP::LayoutChanged, this, follow_layout);
+  follow_layout();
+  m_engine->SetPipExists(true);
+  return m_pip.get();
+}
+
+}  // namespace wq

@@ -1,0 +1,309 @@
+#pragma once
+// The main window `TForm1`: the picture area on top, the bottom panel
+// `Panel2` with the playback and picture controls, the two popup menus, and
+// the settings file. It lives for the whole run; closing it ends the program.
+//
+// The window binds its controls to the core: the playback engine decides
+// every movement, the presentation draws every picture, the recording source
+// opens recordings. The window implements the engine's host: it pumps the
+// message loop, paints, runs the playback timer and mirrors the engine's
+// state (bars, Run, rate) in its controls.
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+#include "app/player/settings_keys.h"
+#include "platform/ini_file.h"
+#include "player/playback_engine.h"
+#include "player/playback_host.h"
+#include "player/presentation.h"
+#include "recording/source.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSlider;
+class QSpinBox;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace wq {
+
+class PictureArea;
+class Prompts;
+class ProgressBarWidget;
+class TPIP;
+class TextRenderer;
+
+/// The picture size presets of `cboxSIZE`, in the order of its items.
+struct SizePreset {
+  int width;
+  int height;
+};
+inline constexpr SizePreset kSizePresets[] = {{340, 256}, {640, 480}, {680, 512}, {800, 600}, {1024, 768}};
+
+class TForm1 : public QWidget, public PlaybackHost {
+  Q_OBJECT
+
+ public:
+  /// Bottom panel heights: all controls, floating control panel on, leaving
+  /// full screen with the floating panel on.
+  static constexpr int kPanelFull = 132;
+  static constexpr int kPanelSlim = 28;
+  /// Client size at first start and the smallest client size the window
+  /// takes (outer 686 x 595 and 348 x 260 less a usual frame).
+  static constexpr QSize kInitialClientSize{670, 557};
+  static constexpr QSize kMinimumClientSize{332, 222};
+
+  /// Reads its keys and its state store from `ini` (which outlives the
+  /// window), builds the window and its surfaces. `text` draws the titles
+  /// (may be null: no titles). The window does not open anything yet; see
+  /// HandleCommandLine.
+  TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString& program_folder,
+         QWidget* parent = nullptr);
+  /// Writes its keys and its state store into the ini store and releases the
+  /// recording.
+  ~TForm1() override;
+
+  /// Start-up with the program's arguments (without the program name): a
+  /// first argument is opened as a recording, which starts playing when it
+  /// opened; without arguments the removable-drive question is asked. A
+  /// second argument names the batch AVI export, kept for the first showing.
+  void HandleCommandLine(const QStringList& args);
+
+  /// Creates the picture-in-picture window (once, after the main window).
+  TPIP* CreatePipWindow();
+  TPIP* Pip() const { return m_pip.get(); }
+
+  // ---- The user's entry points (menus, buttons, drops) ----------------------
+
+  /// Opens `path` as a recording (`disk`: a raw card volume). An error goes to
+  /// the general error report; the window shows the outcome either way.
+  /// False when the path could not be opened at all (an error was shown);
+  /// true otherwise, also for a source that turned out empty.
+  bool OpenRecording(const QString& path, bool disk);
+  /// "Открыть Файл": the file dialog, then opens and clears the block marks.
+  void OpenFile1Click();
+  /// "Открыть Диск": the drive chooser, then opens and clears the block marks.
+  void OpenDisk1Click();
+  /// Files dropped on the window: each existing one is opened in turn, in
+  /// order; the last one stays open. The block marks are cleared.
+  void OpenDroppedFiles(const QStringList& paths);
+  /// The drive scan at start: opens the first removable drive with a medium
+  /// that opens with a nonzero size.
+  void ScanRemovableDrives();
+
+  /// `cboxSIZE`: sets the client size so the picture area is the preset.
+  void ApplySizePreset(int index);
+  /// The camera layout, 0 "Все", 1..4 the cameras, 5 Quad; keeps the combo
+  /// and the popup items in step.
+  void SetLayoutIndex(int index);
+  int LayoutIndex() const;
+  int SizeIndex() const;
+
+  /// The floating control panel on or off (`PBShow`): rebuilds the bottom
+  /// panel for it and applies the size preset again.
+  void SetControlPanelShown(bool shown);
+  bool ControlPanelShown() const { return m_settings.pb_show; }
+  /// The floating control panel, once it exists, is shown and hidden with
+  /// `PBShow`.
+  void AttachControlPanel(QWidget* panel);
+
+  /// Double click on the picture: enters or leaves full screen.
+  void ToggleFullScreen();
+  bool InFullScreen() const { return m_full_screen; }
+
+  /// The adjustments as the panel and the floating panel set them.
+  void SetLevels(bool on);
+  void SetGammaOn(bool on);
+  void SetGammaSharpen(int gamma, int sharpen);
+  void SetBlackWhiteFlipFlop(bool black_white, bool flip, bool flop);
+  void SetTitles(bool on);
+  void SetPipChecked(bool on);
+  /// The rate control's change (0 becomes 1).
+  void SetRate(int rate);
+
+  // ---- State for tests and the other windows -----------------------------------
+
+  PlaybackEngine& Engine() { return *m_engine; }
+  RecordingSource& Source() { return m_source; }
+  Presentation& MainPresentation() { return m_presentation; }
+  const PlayerSettings& Settings() const { return m_settings; }
+  /// The settings the presentation of this window reads from the controls.
+  PresentationSettings CurrentPresentationSettings() const;
+  /// The picture area's size (the client area above the bottom panel).
+  QSize PictureAreaSize() const;
+  int PanelHeight() const { return m_panel_height; }
+  QTimer* PlaybackTimer() const { return m_timer; }
+  /// The window's popup menu and the progress bars' popup menu.
+  QMenu* WindowMenu() const { return m_window_menu; }
+  QMenu* BarsMenu() const { return m_bars_menu; }
+  /// The status box text.
+  QString StatusText() const;
+  /// The batch AVI target given on the command line ("/a" resolved), or empty.
+  const QString& BatchAviTarget() const { return m_batch_avi_target; }
+
+  // ---- PlaybackHost ---------------------------------------------------------------
+  void ProcessPendingMessages() override;
+  void PresentMain() override;
+  void PresentPip() override;
+  void ResetPanelSeek() override;
+  void RunChanged(bool run) override;
+  void TimerChanged(bool enabled, int interval_ms) override;
+  void RateChanged(int rate) override;
+  void BarsChanged() override;
+
+ signals:
+  /// The twins of the floating control panel follow these.
+  void StatusLinesChanged(const QStringList& lines);
+  void RunStateChanged(bool run);
+  void RateValueChanged(int rate);
+  void PanelSeekReset();
+  void SourceOpenChanged(bool open);
+  void LayoutIndexChanged(int index);
+  void SizeIndexChanged(int index);
+  void AdjustmentsChanged();
+  void TitlesChanged(bool on);
+  void PipCheckedChanged(bool on);
+  void ControlPanelToggled(bool shown);
+  /// The window moved to `position` (the floating panel follows it).
+  void Moved(const QPoint& position);
+  /// The first paint happened (the floating panel's reference position).
+  void FirstPainted();
+  /// The window was closed; the program ends.
+  void Closed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildPanel();
+  void BuildToolBar();
+  void BuildMenus();
+  void RestoreState();
+  MainWindowState CurrentState() const;
+  void LayOutClient();
+  void PlacePanelControls();
+  void SetPanelHeight(int height);
+  void ShowPanelControls();
+  void UpdateSourceControls();
+  void UpdateLayoutChecks();
+  void UpdateGammaEnabled();
+  QImage PaintPicture();
+  void DrawFrameNow();
+  void RedrawAfterAdjustment();
+  void ShowFrameInfo();
+  void OnPictureClicked();
+  void ChooseLayoutItem(int index);
+  void SetUnpackedLayout(bool unpacked);
+  void OpenProgramDocument(const QString& name);
+  void ResetMarksAndRepaint();
+
+  IniFile& m_ini;
+  Prompts& m_prompts;
+  TextRenderer* m_text;
+  QString m_program_folder;
+  PlayerSettings m_settings;
+
+  RecordingSource m_source;
+  std::unique_ptr<PlaybackEngine> m_engine;
+  Presentation m_presentation;
+  // PresentMain has just drawn the picture: the paint that follows shows it
+  // without presenting it a second time (repaints count as presentations).
+  bool m_picture_fresh = false;
+  // A recording opened while "PIP" was checked: the next paint shows the
+  // picture-in-picture window.
+  bool m_pip_pending = false;
+  bool m_first_paint_done = false;
+  std::unique_ptr<TPIP> m_pip;
+  QPointer<QWidget> m_control_panel;
+
+  int m_panel_height = kPanelFull;
+  bool m_full_screen = false;
+  QRect m_normal_geometry;  // geometry before full screen
+  int m_wheel_remainder = 0;
+  QString m_batch_avi_target;
+  QString m_last_folder;
+
+  // Controls.
+  PictureArea* m_picture = nullptr;
+  QWidget* Panel2 = nullptr;
+  ProgressBarWidget* pbAll = nullptr;
+  ProgressBarWidget* pbBlockStart = nullptr;
+  ProgressBarWidget* pbBlockEnd = nullptr;
+  QToolButton* ButtonTab = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QCheckBox* cbARU = nullptr;
+  QCheckBox* CheckBox5 = nullptr;
+  QCheckBox* CheckBox6 = nullptr;
+  QCheckBox* CheckBox7 = nullptr;
+  QCheckBox* cbGamma = nullptr;
+  QLabel* Label2 = nullptr;
+  QSlider* slideGamma = nullptr;
+  QLabel* Label1 = nullptr;
+  QSlider* slideSharpen = nullptr;
+  QToolButton* bbMarkStart = nullptr;
+  QToolButton* bbMarkClear = nullptr;
+  QToolButton* bbMarkEnd = nullptr;
+  QToolButton* Button13 = nullptr;
+  QToolButton* bbFind = nullptr;
+  QToolButton* BtnRealVideo = nullptr;
+  QToolButton* BtnGPS = nullptr;
+  QToolButton* BtnWQ = nullptr;
+  QToolButton* BtnAVI = nullptr;
+  QToolButton* BtnBMP = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QSpinBox* seRate = nullptr;
+  QComboBox* cboxSIZE = nullptr;
+  QComboBox* cboxCANEL = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* cbPIP = nullptr;
+  QTimer* m_timer = nullptr;
+
+  // Actions shared by the menus, the toolbar and the shortcuts.
+  QAction* OpenFile1 = nullptr;
+  QAction* OpenDisk1 = nullptr;
+  QAction* PanelItem1 = nullptr;
+  QAction* PanelItem2 = nullptr;
+  QAction* Run1 = nullptr;
+  QAction* PrevFrame = nullptr;
+  QAction* PlayPause = nullptr;
+  QAction* StopPlay = nullptr;
+  QAction* NextFrame = nullptr;
+  QAction* NavigatorButton = nullptr;
+  QAction* m_layout_items[6] = {};  // N2, Chanel1..Chanel4, QUAD1
+  QActionGroup* m_layout_group = nullptr;
+  QAction* SaveAvi1 = nullptr;
+  QAction* SaveWq1 = nullptr;
+  QAction* SaveCard1 = nullptr;
+  QAction* SaveBmp1 = nullptr;
+  QAction* SaveGpx1 = nullptr;
+  QAction* Navigator1 = nullptr;
+  QAction* Time1 = nullptr;
+  QAction* Picture1 = nullptr;
+  QAction* NCount = nullptr;
+  QAction* MarkStart1 = nullptr;
+  QAction* MarkEnd1 = nullptr;
+  QAction* ClearMarks1 = nullptr;
+  QAction* Find1 = nullptr;
+  QMenu* m_window_menu = nullptr;
+  QMenu* m_bars_menu = nullptr;
+};
+
+}  // namespace wq

@@ -1,0 +1,56 @@
+#include "app/player/program.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "app/common/program_paths.h"
+#include "app/common/prompts.h"
+#include "app/common/translations.h"
+#include "app/player/main_window.h"
+#include "app/windows/pip_window.h"
+#include "app/windows/splash_window.h"
+#include "platform/ini_file.h"
+#include "qt_text_renderer.h"
+
+namespace wq {
+
+int RunProgram(QApplication& app, const QStringList& args) {
+  // 1. The application title: message boxes carry it.
+  QApplication::setApplicationName(QStringLiteral("WQplay"));
+  InstallRussianQtTranslation(app);
+  // The program ends when its main window closes, whatever else is open.
+  app.setQuitOnLastWindowClosed(false);
+
+  const QString ini_path = SettingsFilePath();
+  IniFile ini = IniFile::Load(ini_path.toStdString());
+  WindowPrompts prompts;
+  QtTextRenderer text;
+
+  // 2. The round splash for one second.
+  auto splash = std::make_unique<TSplash>();
+  splash->ShowForStart();
+
+  // 3. The main window: its keys, surfaces, and the command line.
+  auto form = std::make_unique<TForm1>(ini, prompts, &text, ProgramFolder());
+  QObject::connect(form.get(), &TForm1::Closed, &app, &QApplication::quit);
+  form->HandleCommandLine(args);
+
+  // 4. The navigator window is created here once it exists; then the splash goes.
+  splash.reset();
+
+  // 5. The floating control panel and the clip list are created here once
+  // they exist, around the picture-in-picture window.
+  form->CreatePipWindow();
+
+  // 6. A floating control panel that is off stays hidden (AttachControlPanel).
+  // 7. The first paint is pending; the message loop runs.
+  form->show();
+  const int code = QApplication::exec();
+
+  // Shutdown: the windows write their keys as they go, then the file once.
+  form.reset();
+  ini.Save(ini_path.toStdString());
+  return code;
+}
+
+}  // namespace wq

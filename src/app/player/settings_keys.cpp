@@ -1,0 +1,142 @@
+#include "app/player/settings_keys.h"
+
+namespace wq {
+
+namespace {
+
+constexpr const char* kAviSave = "AviSave";
+constexpr const char* kAvi = "Avi";
+constexpr const char* kTrkSave = "TrkSave";
+constexpr const char* kStretch = "Stretch";
+
+constexpr int kSizePresets = 5;
+constexpr int kLayouts = 6;
+
+// Keys of the camera items, in the order of the camera combo's indexes.
+constexpr const char* kLayoutItemKeys[kLayouts] = {"N2.Checked",      "Chanel1.Checked", "Chanel2.Checked",
+                                                   "Chanel3.Checked", "Chanel4.Checked", "QUAD1.Checked"};
+
+}  // namespace
+
+PlayerSettings PlayerSettings::Read(const IniFile& ini, const std::string& program_folder) {
+  PlayerSettings s;
+  s.un_puck = ini.ReadBool(kAviSave, "UnPuck", s.un_puck);
+  s.t_left = ini.ReadInteger(kAviSave, "T_left", s.t_left);
+  s.t_top = ini.ReadInteger(kAviSave, "T_top", s.t_top);
+  s.pb_show = ini.ReadBool(kAviSave, "PBShow", s.pb_show);
+  s.avi_path = ini.ReadString(kAviSave, "AviPath", program_folder);
+  s.avi_pixel_format = ini.ReadInteger(kAviSave, "AviPixelFormat", s.avi_pixel_format);
+  s.avi_proportions = ini.ReadBool(kAviSave, "AviProportions", s.avi_proportions);
+  s.avi_compression = ini.ReadBool(kAviSave, "AviCompression", s.avi_compression);
+  s.avi_multipl = ini.ReadBool(kAviSave, "AviMultipl", s.avi_multipl);
+  s.handler = ini.ReadInteger(kAvi, "Handler", s.handler);
+  s.ll_view = ini.ReadBool(kTrkSave, "LLView", s.ll_view);
+  s.view_trek = ini.ReadBool(kTrkSave, "ViewTrek", s.view_trek);
+  s.view_mode = ini.ReadBool(kTrkSave, "ViewMode", s.view_mode);
+  s.trk_mode = ini.ReadInteger(kTrkSave, "TrkMode", s.trk_mode);
+  s.trk_int = ini.ReadInteger(kTrkSave, "TrkInt", s.trk_int);
+  s.trk_value = ini.ReadInteger(kTrkSave, "TrkValue", s.trk_value);
+  s.map_visible = ini.ReadBool(kTrkSave, "map_visible", s.map_visible);
+  s.correction = ini.ReadBool(kTrkSave, "Correction", s.correction);
+  s.correction_value = ini.ReadInteger(kTrkSave, "CorrectionValue", s.correction_value);
+  s.stretch_left = ini.ReadInteger(kStretch, "left", s.stretch_left);
+  s.stretch_top = ini.ReadInteger(kStretch, "top", s.stretch_top);
+  return s;
+}
+
+void PlayerSettings::WriteExitKeys(IniFile& ini) const {
+  ini.WriteBool(kAviSave, "UnPuck", un_puck);
+  ini.WriteInteger(kAviSave, "T_left", t_left);
+  ini.WriteInteger(kAviSave, "T_top", t_top);
+  ini.WriteBool(kTrkSave, "LLView", ll_view);
+  ini.WriteBool(kTrkSave, "ViewTrek", view_trek);
+  ini.WriteBool(kTrkSave, "ViewMode", view_mode);
+  ini.WriteInteger(kTrkSave, "TrkMode", trk_mode);
+  ini.WriteInteger(kTrkSave, "TrkInt", trk_int);
+  ini.WriteInteger(kTrkSave, "TrkValue", trk_value);
+  ini.WriteBool(kTrkSave, "map_visible", map_visible);
+  ini.WriteBool(kTrkSave, "Correction", correction);
+  ini.WriteInteger(kTrkSave, "CorrectionValue", correction_value);
+  ini.WriteBool(kAviSave, "PBShow", pb_show);
+}
+
+bool WindowPlacement::Read(const IniFile& ini, const std::string& section) {
+  if (!ReadPosition(ini, section)) return false;
+  const int w = ini.ReadInteger(section, "Width", -1);
+  const int h = ini.ReadInteger(section, "Height", -1);
+  if (w <= 0 || h <= 0) return false;
+  width = w;
+  height = h;
+  maximized = ini.ReadBool(section, "Maximized", false);
+  return true;
+}
+
+bool WindowPlacement::ReadPosition(const IniFile& ini, const std::string& section) {
+  // A sentinel outside any screen tells a missing key from a stored one.
+  constexpr int kMissing = -1000000;
+  const int l = ini.ReadInteger(section, "Left", kMissing);
+  const int t = ini.ReadInteger(section, "Top", kMissing);
+  if (l == kMissing || t == kMissing) return false;
+  left = l;
+  top = t;
+  return true;
+}
+
+void WindowPlacement::Write(IniFile& ini, const std::string& section) const {
+  WritePosition(ini, section);
+  ini.WriteInteger(section, "Width", width);
+  ini.WriteInteger(section, "Height", height);
+  ini.WriteBool(section, "Maximized", maximized);
+}
+
+void WindowPlacement::WritePosition(IniFile& ini, const std::string& section) const {
+  ini.WriteInteger(section, "Left", left);
+  ini.WriteInteger(section, "Top", top);
+}
+
+MainWindowState MainWindowState::Read(const IniFile& ini) {
+  MainWindowState s;
+  s.has_placement = s.placement.Read(ini, kSection);
+  s.time = ini.ReadBool(kSection, "Time1.Checked", s.time);
+  s.picture = ini.ReadBool(kSection, "Picture1.Checked", s.picture);
+  const int size = ini.ReadInteger(kSection, "cboxSIZE.ItemIndex", s.size_index);
+  if (size >= 0 && size < kSizePresets) s.size_index = size;
+  const int layout = ini.ReadInteger(kSection, "cboxCANEL.ItemIndex", s.layout_index);
+  if (layout >= 0 && layout < kLayouts) s.layout_index = layout;
+  s.panel_item1 = ini.ReadBool(kSection, "PanelItem1.Checked", s.panel_item1);
+  s.panel_item2 = ini.ReadBool(kSection, "PanelItem2.Checked", s.panel_item2);
+  s.counter_view = ini.ReadBool(kSection, "NCount.Checked", s.counter_view);
+  s.navigator = ini.ReadBool(kSection, "Navigator1.Checked", s.navigator);
+  s.has_rate = ini.Has(kSection, "seRate.Value");
+  s.rate = ini.ReadInteger(kSection, "seRate.Value", s.rate);
+  s.gamma_on = ini.ReadBool(kSection, "cbGamma.Checked", s.gamma_on);
+  s.levels = ini.ReadBool(kSection, "cbARU.Checked", s.levels);
+  s.black_white = ini.ReadBool(kSection, "CheckBox5.Checked", s.black_white);
+  s.flip = ini.ReadBool(kSection, "CheckBox6.Checked", s.flip);
+  s.flop = ini.ReadBool(kSection, "CheckBox7.Checked", s.flop);
+  for (int i = 0; i < kLayouts; ++i) s.layout_items[i] = ini.ReadBool(kSection, kLayoutItemKeys[i], s.layout_items[i]);
+  s.pip = ini.ReadBool(kSection, "cbPIP.Checked", s.pip);
+  return s;
+}
+
+void MainWindowState::Write(IniFile& ini) const {
+  placement.Write(ini, kSection);
+  ini.WriteBool(kSection, "Time1.Checked", time);
+  ini.WriteBool(kSection, "Picture1.Checked", picture);
+  ini.WriteInteger(kSection, "cboxSIZE.ItemIndex", size_index);
+  ini.WriteInteger(kSection, "cboxCANEL.ItemIndex", layout_index);
+  ini.WriteBool(kSection, "PanelItem1.Checked", panel_item1);
+  ini.WriteBool(kSection, "PanelItem2.Checked", panel_item2);
+  ini.WriteBool(kSection, "NCount.Checked", counter_view);
+  ini.WriteBool(kSection, "Navigator1.Checked", navigator);
+  ini.WriteInteger(kSection, "seRate.Value", rate);
+  ini.WriteBool(kSection, "cbGamma.Checked", gamma_on);
+  ini.WriteBool(kSection, "cbARU.Checked", levels);
+  ini.WriteBool(kSection, "CheckBox5.Checked", black_white);
+  ini.WriteBool(kSection, "CheckBox6.Checked", flip);
+  ini.WriteBool(kSection, "CheckBox7.Checked", flop);
+  for (int i = 0; i < kLayouts; ++i) ini.WriteBool(kSection, kLayoutItemKeys[i], layout_items[i]);
+  ini.WriteBool(kSection, "cbPIP.Checked", pip);
+}
+
+}  // namespace wq

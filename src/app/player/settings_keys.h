@@ -1,0 +1,99 @@
+#pragma once
+// The keys of `wqplay.ini` that the main window reads at creation and writes
+// when it is destroyed, and the window state store of the main window.
+
+#include <string>
+
+#include "platform/ini_file.h"
+
+namespace wq {
+
+/// The program-wide keys, with their defaults for a missing file or key.
+struct PlayerSettings {
+  // [AviSave]
+  bool un_puck = true;          ///< `UnPuck`: the recording uses the unpacked layout
+  int t_left = 0;               ///< `T_left`: kept and written back unchanged
+  int t_top = 0;                ///< `T_top`: kept and written back unchanged
+  bool pb_show = false;         ///< `PBShow`: the floating control panel is on
+  std::string avi_path;         ///< `AviPath`: folder of the last AVI file
+  int avi_pixel_format = 1;     ///< `AviPixelFormat`
+  bool avi_proportions = true;  ///< `AviProportions`
+  bool avi_compression = false; ///< `AviCompression`
+  bool avi_multipl = false;     ///< `AviMultipl`
+  // [Avi]
+  int handler = 0;              ///< `Handler`: the video codec chosen last
+  // [TrkSave]
+  bool ll_view = true;          ///< `LLView`: GPS position and compass in the titles
+  bool view_trek = false;       ///< `ViewTrek`: track line on the navigator map
+  bool view_mode = true;        ///< `ViewMode`: pictures shown during GPS exports
+  int trk_mode = 0;             ///< `TrkMode`: 0 by time, 1 by distance, 2 by frames
+  int trk_int = 0;              ///< `TrkInt`: unit of the interval
+  int trk_value = 1;            ///< `TrkValue`: the interval
+  bool map_visible = false;     ///< `map_visible`: the navigator is open
+  bool correction = true;       ///< `Correction`
+  int correction_value = 100;   ///< `CorrectionValue`
+  // [Stretch]
+  int stretch_left = 0;         ///< `left` of the floating control panel
+  int stretch_top = 0;          ///< `top` of the floating control panel
+
+  /// Reads every key; a missing key gives its default, `AviPath` defaults to
+  /// `program_folder`.
+  static PlayerSettings Read(const IniFile& ini, const std::string& program_folder);
+
+  /// Writes the keys the main window owns at exit: `UnPuck`, `T_left`,
+  /// `T_top`, `LLView`, `ViewTrek`, `ViewMode`, `TrkMode`, `TrkInt`,
+  /// `TrkValue`, `map_visible`, `Correction`, `CorrectionValue` and `PBShow`.
+  /// The other keys belong to the windows that edit them.
+  void WriteExitKeys(IniFile& ini) const;
+};
+
+/// A window's screen placement as its state store keeps it.
+struct WindowPlacement {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool maximized = false;
+
+  /// Reads `Left`, `Top`, `Width`, `Height`, `Maximized` of `section`;
+  /// nothing is read (false) unless all four numbers are there and the size
+  /// is positive.
+  bool Read(const IniFile& ini, const std::string& section);
+  /// Reads only `Left` and `Top` (windows whose size is not remembered).
+  bool ReadPosition(const IniFile& ini, const std::string& section);
+  void Write(IniFile& ini, const std::string& section) const;
+  void WritePosition(IniFile& ini, const std::string& section) const;
+};
+
+/// The controls the main window's state store keeps.
+struct MainWindowState {
+  /// Section of the main window's store in `wqplay.ini`.
+  static constexpr const char* kSection = "TForm1";
+
+  WindowPlacement placement;
+  bool has_placement = false;
+  bool time = false;           ///< "Time" (packed layout) checked
+  bool picture = true;         ///< "Picture" (unpacked layout) checked
+  int size_index = 1;          ///< `cboxSIZE`: "640x480"
+  int layout_index = 0;        ///< `cboxCANEL`: "Все"
+  bool panel_item1 = false;    ///< "Панель управления" of the window menu
+  bool panel_item2 = false;    ///< "Панель управления" of the progress-bar menu
+  bool counter_view = false;   ///< `NCount` "Счетчик"
+  bool navigator = false;      ///< "Навигатор" menu check
+  int rate = 5;                ///< the playback rate control
+  bool has_rate = false;       ///< a rate was stored
+  bool gamma_on = false;       ///< `cbGamma`
+  bool levels = false;         ///< `cbARU` "АРУ"
+  bool black_white = false;    ///< `CheckBox5` "ЧБ"
+  bool flip = false;           ///< `CheckBox6` "Flip"
+  bool flop = false;           ///< `CheckBox7` "Flop"
+  bool layout_items[6] = {true, false, false, false, false, false};  ///< `N2`, `Chanel1`..`Chanel4`, `QUAD1`
+  bool pip = false;            ///< `cbPIP` "PIP"
+
+  /// Reads the store; missing keys keep the defaults above, indexes out of
+  /// range fall back to them.
+  static MainWindowState Read(const IniFile& ini);
+  void Write(IniFile& ini) const;
+};
+
+}  // namespace wq

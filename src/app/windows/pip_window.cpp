@@ -1,0 +1,149 @@
+#include "app/windows/pip_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/player/picture_area.h"
+#include "app/player/settings_keys.h"
+
+namespace wq {
+
+namespace {
+
+constexpr const char* kItemNames[6] = {"N2", "Chanel1", "Chanel2", "Chanel3", "Chanel4", "QUAD1"};
+constexpr const char* kItemTexts[6] = {"Все", "Канал 1", "Канал 2", "Канал 3", "Канал 4", "QUAD"};
+// Menu order: the cameras, then "Все", then "QUAD".
+constexpr int kMenuOrder[6] = {1, 2, 3, 4, 0, 5};
+
+std::string CheckedKey(const char* name) { return std::string(name) + ".Checked"; }
+
+}  // namespace
+
+TPIP::TPIP(IniFile& ini, QWidget* main_window) : QWidget(nullptr, Qt::Window), m_ini(ini) {
+  setObjectName(QStringLiteral("TPIP"));
+  setWindowTitle(QStringLiteral("PIP"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(64, 48);
+  resize(kInitialClientSize);
+
+  m_menu = new QMenu(this);
+  m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+  m_group = new QActionGroup(this);
+  // Choosing the checked camera item again unchecks it, leaving none.
+  m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (int i = 0; i < 6; ++i) {
+    m_items[i] = new QAction(QString::fromUtf8(kItemTexts[i]), this);
+    m_items[i]->setObjectName(QString::fromLatin1(kItemNames[i]));
+    m_items[i]->setCheckable(true);
+    m_group->addAction(m_items[i]);
+  }
+  for (int i : kMenuOrder) m_menu->addAction(m_items[i]);
+  m_menu->addSeparator();
+  m_flip = m_menu->addAction(QStringLiteral("Flip"));
+  m_flip->setObjectName(QStringLiteral("Flip1"));
+  m_flip->setCheckable(true);
+  m_flop = m_menu->addAction(QStringLiteral("Flop"));
+  m_flop->setObjectName(QStringLiteral("Flop1"));
+  m_flop->setCheckable(true);
+  connect(m_group, &QActionGroup::triggered, this, &TPIP::OnLayoutItem);
+
+  // The store: the six camera items, "Flip", "Flop" and the position.
+  for (int i = 0; i < 6; ++i) m_items[i]->setChecked(m_ini.ReadBool(kSection, CheckedKey(kItemNames[i]), i == 0));
+  m_flip->setChecked(m_ini.ReadBool(kSection, "Flip1.Checked", false));
+  m_flop->setChecked(m_ini.ReadBool(kSection, "Flop1.Checked", false));
+
+  WindowPlacement placement;
+  const QPoint stored = placement.ReadPosition(m_ini, kSection) ? QPoint(placement.left, placement.top) : QPoint();
+  QScreen* screen = main_window != nullptr ? main_window->screen() : QGuiApplication::primaryScreen();
+  if (!stored.isNull() && QGuiApplication::screenAt(stored + QPoint(20, 20)) != nullptr) {
+    move(stored);
+  } else if (screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+TPIP::~TPIP() {
+  WindowPlacement placement;
+  placement.left = geometry().x();
+  placement.top = geometry().y();
+  placement.WritePosition(m_ini, kSection);
+  for (int i = 0; i < 6; ++i) m_ini.WriteBool(kSection, CheckedKey(kItemNames[i]), m_items[i]->isChecked());
+  m_ini.WriteBool(kSection, "Flip1.Checked", m_flip->isChecked());
+  m_ini.WriteBool(kSection, "Flop1.Checked", m_flop->isChecked());
+}
+
+std::optional<CameraLayout> TPIP::Layout() const {
+  for (int i = 0; i < 6; ++i) {
+    if (m_items[i]->isChecked()) return static_cast<CameraLayout>(i);
+  }
+  return std::nullopt;
+}
+
+void TPIP::SetLayout(std::optional<CameraLayout> layout) {
+  for (int i = 0; i < 6; ++i) m_items[i]->setChecked(layout && static_cast<int>(*layout) == i);
+  emit LayoutChanged();
+}
+
+bool TPIP::Accepts(int channel_index) const {
+  const auto layout = Layout();
+  return layout && LayoutAccepts(*layout, channel_index);
+}
+
+bool TPIP::Flip() const { return m_flip->isChecked(); }
+bool TPIP::Flop() const { return m_flop->isChecked(); }
+
+bool TPIP::Present(const std::uint8_t* picture, const FrameHeader& header, const PresentationSettings& main) {
+  const auto layout = Layout();
+  if (!layout || !LayoutAccepts(*layout, header.ChannelIndex())) return false;
+  PresentationSettings settings;
+  settings.layout = *layout;
+  settings.flip = Flip();
+  settings.flop = Flop();
+  settings.levels = main.levels;
+  settings.gamma_on = main.gamma_on;
+  settings.gamma = main.gamma;
+  settings.sharpen = main.sharpen;
+  // Pictures only: no titles, no position, no needle, no counters.
+  settings.titles = false;
+  settings.counter_view = false;
+  settings.ll_view = false;
+  m_presentation.DrawFrame(picture, header, settings, width(), height(), nullptr);
+  m_has_picture = true;
+  update();
+  return true;
+}
+
+void TPIP::SetPictureSize(int width, int height) { resize(width, height); }
+
+void TPIP::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // The last presented picture; a resize shows it as it was until the next
+  // frame, the rest of the window black.
+  QImage image;
+  if (m_has_picture) {
+    const ConstPictureView view = m_presentation.Picture();
+    image = ImageOver(view.pixels, view.width, view.height, view.stride);
+  }
+  painter.drawImage(0, 0, image);
+  const QRegion rest = QRegion(rect()) - QRegion(0, 0, image.width(), image.height());
+  for (const QRect& r : rest) painter.fillRect(r, Qt::black);
+}
+
+void TPIP::closeEvent(QCloseEvent* event) {
+  // The window lives until the program ends; closing only hides it.
+  event->accept();
+  emit Closed();
+}
+
+void TPIP::contextMenuEvent(QContextMenuEvent* event) { m_menu->popup(event->globalPos()); }
+
+void TPIP::OnLayoutItem(QAction*) { emit LayoutChanged(); }
+
+}  // namespace wq
