@@ -34,6 +34,17 @@ LevelsTables MeasureLevels(ConstPictureView picture, SimdLevel level = DetectSim
 /// "АРУ": MeasureLevels, then the tables applied to the colour bytes.
 void AutoLevels(PictureView picture, SimdLevel level = DetectSimd());
 
+/// One lookup table per byte of a pixel (blue, green, red, fourth).
+using PixelTables = std::array<std::array<std::uint8_t, 256>, 4>;
+
+/// Tables that leave every byte as it is.
+PixelTables IdentityTables();
+
+/// Replaces each byte of every pixel by its entry in the table of its
+/// position. Applying the levels tables and then the gamma table is the same
+/// as applying their composition once, which is how a presentation runs both.
+void ApplyPixelTables(PictureView picture, const PixelTables& tables);
+
 /// The gamma table for `slideGamma` value `slide` (1..40, clamped): entry 0
 /// is 0, entry i = 255 * (i / 255)^(1 / gamma) rounded to nearest, where
 /// gamma = slide / 20.
@@ -41,8 +52,7 @@ std::array<std::uint8_t, 256> GammaTable(int slide);
 
 /// Replaces every byte of every pixel, the fourth byte included, by its
 /// entry in `table`.
-void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table,
-                SimdLevel level = DetectSimd());
+void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table);
 
 /// Sharpness with distance `distance` (`slideSharpen`, 0..10; clamped),
 /// in place, row by row from the top and left to right: each colour byte P
@@ -50,6 +60,7 @@ void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table,
 /// to 0..255, where UL, UR, DL, DR are the same byte of the pixels at
 /// (x -/+ d, y -/+ d) with coordinates clamped to the picture, read as they
 /// stand at that moment (rows above already sharpened). 0 leaves the picture.
+/// The scalar level is the reference that runs every byte in order.
 void Sharpen(PictureView picture, int distance, SimdLevel level = DetectSimd());
 
 /// Fills the picture with zero bytes (black).

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/simd.h"
+#include "player/scale_bilinear_kernels.h"
 #include "player/surface.h"
 
 namespace wq {
@@ -44,19 +45,18 @@ class BilinearScaler {
 
  private:
   void Plan(int sw, int sh, int tw, int th);
+  scale_detail::RowKernels Kernels() const;
 
   SimdLevel m_level;
   int m_sw = -1, m_sh = -1, m_tw = -1, m_th = -1;
-  // Per target column: byte offset of the left source pixel, and the pair of
-  // 16-bit weights (fx - 32768, 16384) the kernels multiply by.
-  std::vector<std::int32_t> m_column_offset;
-  std::vector<std::int32_t> m_column_weight;
-  // Horizontally blended source rows (16.16 per colour byte) for the two
-  // source rows the current target row reads, and their difference split for
-  // the vertical blend.
+  // Per target column: left source column and fraction (plus the kernels'
+  // own tables), built once per size.
+  scale_detail::ColumnPlan m_columns;
+  // Two horizontally blended source rows (top and bottom) and the pair made
+  // from them for the vertical blend (biased top and difference), 4 int32 a
+  // target pixel each.
   std::vector<std::int32_t> m_row_buffers;
-  int m_row_top = -1;     // source row held in the top buffer
-  int m_row_bottom = -1;  // source row held in the bottom buffer
+  std::size_t m_buffer_lanes = 0;  // lanes of each of the four buffers
 };
 
 /// Scales `source` into `target` with the best kernels this CPU has

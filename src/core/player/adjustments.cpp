@@ -1,0 +1,196 @@
+#include "player/adjustments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "player/adjustments_kernels.h"
+
+namespace wq {
+namespace adjust_detail {
+
+void FlipRowScalar(std::uint8_t* row, int width) {
+  for (int l = 0, r = width - 1; l < r; ++l, --r) {
+    std::uint32_t a, b;
+    std::memcpy(&a, row + l * 4, 4);
+    std::memcpy(&b, row + r * 4, 4);
+    std::memcpy(row + l * 4, &b, 4);
+    std::memcpy(row + r * 4, &a, 4);
+  }
+}
+
+void MinMaxRowScalar(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs) {
+  for (int x = 0; x < width; ++x) {
+    for (int k = 0; k < 3; ++k) {
+      mins[k] = std::min(mins[k], row[x * 4 + k]);
+      maxs[k] = std::max(maxs[k], row[x * 4 + k]);
+    }
+  }
+}
+
+void SharpenSpanScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d,
+                       int from, int to) {
+  for (int x = from; x < to; ++x) {
+    const int left = std::max(x - d, 0) * 4;
+    const int right = std::min(x + d, width - 1) * 4;
+    for (int k = 0; k < 3; ++k) {
+      row[x * 4 + k] = SharpenByte(row[x * 4 + k], up[left + k], up[right + k], down[left + k], down[right + k]);
+    }
+  }
+}
+
+void SharpenRowScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d) {
+  SharpenSpanScalar(row, up, down, width, d, 0, width);
+}
+
+AdjustKernels ScalarAdjustKernels() { return {FlipRowScalar, MinMaxRowScalar, SharpenRowScalar}; }
+
+}  // namespace adjust_detail
+
+namespace {
+
+adjust_detail::AdjustKernels KernelsFor(SimdLevel level) {
+  if (level == SimdLevel::Avx2 && CpuSupports(SimdLevel::Avx2)) return adjust_detail::Avx2AdjustKernels();
+  if (level != SimdLevel::Scalar && CpuSupports(SimdLevel::Sse2)) return adjust_detail::Sse2AdjustKernels();
+  return adjust_detail::ScalarAdjustKernels();
+}
+
+// The first and last rows may read themselves (their neighbour row is clamped
+// onto them), so their bytes are sharpened strictly in order, each reading
+// its neighbours as they stand at that moment.
+void SharpenRowInOrder(PictureView picture, int y, int d) {
+  const int w = picture.width, h = picture.height;
+  std::uint8_t* row = picture.Row(y);
+  const std::uint8_t* up = picture.Row(std::max(y - d, 0));
+  const std::uint8_t* down = picture.Row(std::min(y + d, h - 1));
+  for (int x = 0; x < w; ++x) {
+    const int left = std::max(x - d, 0) * 4;
+    const int right = std::min(x + d, w - 1) * 4;
+    for (int k = 0; k < 3; ++k) {
+      row[x * 4 + k] = adjust_detail::SharpenByte(row[x * 4 + k], up[left + k], up[right + k], down[left + k],
+                                                  down[right + k]);
+    }
+  }
+}
+
+}  // namespace
+
+void Flip(PictureView picture, SimdLevel level) {
+  const auto kernels = KernelsFor(level);
+  for (int y = 0; y < picture.height; ++y) kernels.flip_row(picture.Row(y), picture.width);
+}
+
+void Flop(PictureView picture) {
+  const std::size_t bytes = static_cast<std::size_t>(picture.width) * 4;
+  for (int top = 0, bottom = picture.height - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(picture.Row(top), picture.Row(top) + bytes, picture.Row(bottom));
+  }
+}
+
+LevelsTables MeasureLevels(ConstPictureView picture, SimdLevel level) {
+  const auto kernels = KernelsFor(level);
+  std::uint8_t mins[3] = {255, 255, 255};
+  std::uint8_t maxs[3] = {0, 0, 0};
+  for (int y = 0; y < picture.height; ++y) kernels.min_max_row(picture.Row(y), picture.width, mins, maxs);
+
+  LevelsTables tables;
+  tables.active = !(mins[0] == 0 && mins[1] == 0 && mins[2] == 0 && maxs[0] == 255 && maxs[1] == 255 &&
+                    maxs[2] == 255);
+  for (int k = 0; k < 3; ++k) {
+    auto& table = tables.channel[k];
+    const int lo = mins[k], hi = maxs[k];
+    for (int v = 0; v < 256; ++v) {
+      if (hi <= lo) {
+        table[v] = static_cast<std::uint8_t>(v);  // a flat channel keeps its value
+      } else {
+        // Values outside lo..hi do not occur in the picture; they are pinned.
+        const int clamped = std::clamp(v, lo, hi);
+        table[v] = static_cast<std::uint8_t>((clamped - lo) * 255 / (hi - lo));
+      }
+    }
+  }
+  return tables;
+}
+
+PixelTables IdentityTables() {
+  PixelTables tables;
+  for (auto& table : tables) {
+    for (int v = 0; v < 256; ++v) table[v] = static_cast<std::uint8_t>(v);
+  }
+  return tables;
+}
+
+void ApplyPixelTables(PictureView picture, const PixelTables& tables) {
+  const std::uint8_t* t0 = tables[0].data();
+  const std::uint8_t* t1 = tables[1].data();
+  const std::uint8_t* t2 = tables[2].data();
+  const std::uint8_t* t3 = tables[3].data();
+  for (int y = 0; y < picture.height; ++y) {
+    std::uint8_t* p = picture.Row(y);
+    for (int x = 0; x < picture.width; ++x, p += 4) {
+      std::uint32_t v;
+      std::memcpy(&v, p, 4);
+      v = static_cast<std::uint32_t>(t0[v & 255]) | (static_cast<std::uint32_t>(t1[(v >> 8) & 255]) << 8) |
+          (static_cast<std::uint32_t>(t2[(v >> 16) & 255]) << 16) | (static_cast<std::uint32_t>(t3[v >> 24]) << 24);
+      std::memcpy(p, &v, 4);
+    }
+  }
+}
+
+void AutoLevels(PictureView picture, SimdLevel level) {
+  const LevelsTables levels = MeasureLevels(picture, level);
+  if (!levels.active) return;
+  PixelTables tables = IdentityTables();
+  for (int k = 0; k < 3; ++k) tables[k] = levels.channel[k];
+  ApplyPixelTables(picture, tables);
+}
+
+std::array<std::uint8_t, 256> GammaTable(int slide) {
+  slide = std::clamp(slide, 1, 40);
+  const long double gamma = static_cast<long double>(slide) / 20.0L;
+  std::array<std::uint8_t, 256> table{};
+  table[0] = 0;
+  for (int i = 1; i < 256; ++i) {
+    const long double value = 255.0L * std::pow(static_cast<long double>(i) / 255.0L, 1.0L / gamma);
+    // nearbyint: halfway values go to the even neighbour.
+    const long double rounded = std::nearbyint(value);
+    table[i] = static_cast<std::uint8_t>(std::clamp(rounded, 0.0L, 255.0L));
+  }
+  return table;
+}
+
+void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table) {
+  PixelTables tables;
+  tables.fill(table);
+  ApplyPixelTables(picture, tables);
+}
+
+void Sharpen(PictureView picture, int distance, SimdLevel level) {
+  const int d = std::clamp(distance, 0, 10);
+  if (d == 0 || picture.width <= 0 || picture.height <= 0) return;
+  const int h = picture.height;
+  if (level == SimdLevel::Scalar) {
+    // The reference: every byte strictly in order.
+    for (int y = 0; y < h; ++y) SharpenRowInOrder(picture, y, d);
+    return;
+  }
+  const auto kernels = KernelsFor(level);
+  for (int y = 0; y < h; ++y) {
+    const int up = std::max(y - d, 0);
+    const int down = std::min(y + d, h - 1);
+    // Elsewhere the row reads only other rows, so its pixels can be made in
+    // any order (and many at a time).
+    if (up == y || down == y) {
+      SharpenRowInOrder(picture, y, d);
+    } else {
+      kernels.sharpen_row(picture.Row(y), picture.Row(up), picture.Row(down), picture.width, d);
+    }
+  }
+}
+
+void FillBlack(PictureView picture) {
+  const std::size_t bytes = static_cast<std::size_t>(picture.width) * 4;
+  for (int y = 0; y < picture.height; ++y) std::memset(picture.Row(y), 0, bytes);
+}
+
+}  // namespace wq

@@ -1,0 +1,90 @@
+// AVX2 row kernels of the adjustments.
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "player/adjustments_kernels.h"
+
+namespace wq::adjust_detail {
+namespace {
+
+inline __m256i LoadU(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void StoreU(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+void FlipRowAvx2(std::uint8_t* row, int width) {
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int l = 0, r = width;  // pixels [l, r) are still to be mirrored
+  for (; r - l >= 16; l += 8, r -= 8) {
+    const __m256i a = _mm256_permutevar8x32_epi32(LoadU(row + l * 4), reverse);
+    const __m256i b = _mm256_permutevar8x32_epi32(LoadU(row + (r - 8) * 4), reverse);
+    StoreU(row + l * 4, b);
+    StoreU(row + (r - 8) * 4, a);
+  }
+  FlipRowScalar(row + l * 4, r - l);
+}
+
+void MinMaxRowAvx2(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs) {
+  __m256i lo = _mm256_set1_epi8(static_cast<char>(0xFF));
+  __m256i hi = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i v = LoadU(row + x * 4);
+    lo = _mm256_min_epu8(lo, v);
+    hi = _mm256_max_epu8(hi, v);
+  }
+  __m128i l4 = _mm_min_epu8(_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1));
+  __m128i h4 = _mm_max_epu8(_mm256_castsi256_si128(hi), _mm256_extracti128_si256(hi, 1));
+  l4 = _mm_min_epu8(l4, _mm_shuffle_epi32(l4, _MM_SHUFFLE(1, 0, 3, 2)));
+  l4 = _mm_min_epu8(l4, _mm_shuffle_epi32(l4, _MM_SHUFFLE(2, 3, 0, 1)));
+  h4 = _mm_max_epu8(h4, _mm_shuffle_epi32(h4, _MM_SHUFFLE(1, 0, 3, 2)));
+  h4 = _mm_max_epu8(h4, _mm_shuffle_epi32(h4, _MM_SHUFFLE(2, 3, 0, 1)));
+  const unsigned l = static_cast<unsigned>(_mm_cvtsi128_si32(l4));
+  const unsigned h = static_cast<unsigned>(_mm_cvtsi128_si32(h4));
+  for (int k = 0; k < 3; ++k) {
+    mins[k] = std::min(mins[k], static_cast<std::uint8_t>(l >> (8 * k)));
+    maxs[k] = std::max(maxs[k], static_cast<std::uint8_t>(h >> (8 * k)));
+  }
+  MinMaxRowScalar(row + x * 4, width - x, mins, maxs);
+}
+
+// 10 P - UL - UR - DL - DR for 16 bytes widened to 16 bits, then / 6 with the
+// multiply-high by 10923 (exact for 0..2550), negatives to 0.
+inline __m256i SharpenHalf(__m256i p, __m256i ul, __m256i ur, __m256i dl, __m256i dr) {
+  const __m256i ten_p = _mm256_add_epi16(_mm256_slli_epi16(p, 3), _mm256_slli_epi16(p, 1));
+  const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_add_epi16(dl, dr));
+  const __m256i v = _mm256_max_epi16(_mm256_sub_epi16(ten_p, sum), _mm256_setzero_si256());
+  return _mm256_mulhi_epu16(v, _mm256_set1_epi16(10923));
+}
+
+void SharpenRowAvx2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d) {
+  // Pixels d .. width - 1 - d read no clamped column.
+  const int from = std::min(d, width);
+  const int to = std::max(from, width - d);
+  SharpenSpanScalar(row, up, down, width, d, 0, from);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const int off = d * 4;
+  int x = from;
+  for (; x + 8 <= to; x += 8) {
+    const int i = x * 4;
+    const __m256i p = LoadU(row + i);
+    const __m256i ul = LoadU(up + i - off), ur = LoadU(up + i + off);
+    const __m256i dl = LoadU(down + i - off), dr = LoadU(down + i + off);
+    // Unpacking and packing both work within 128-bit halves, so the bytes
+    // come back in their places.
+    const __m256i low = SharpenHalf(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(ul, zero),
+                                    _mm256_unpacklo_epi8(ur, zero), _mm256_unpacklo_epi8(dl, zero),
+                                    _mm256_unpacklo_epi8(dr, zero));
+    const __m256i high = SharpenHalf(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(ul, zero),
+                                     _mm256_unpackhi_epi8(ur, zero), _mm256_unpackhi_epi8(dl, zero),
+                                     _mm256_unpackhi_epi8(dr, zero));
+    StoreU(row + i, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), p, fourth));
+  }
+  SharpenSpanScalar(row, up, down, width, d, x, width);
+}
+
+}  // namespace
+
+AdjustKernels Avx2AdjustKernels() { return {FlipRowAvx2, MinMaxRowAvx2, SharpenRowAvx2}; }
+
+}  // namespace wq::adjust_detail

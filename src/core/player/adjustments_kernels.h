@@ -1,0 +1,35 @@
+#pragma once
+// Row kernels behind the adjustments (scalar reference and SIMD paths).
+
+#include <cstdint>
+
+namespace wq::adjust_detail {
+
+struct AdjustKernels {
+  /// Mirrors `width` pixels of `row` left to right.
+  void (*flip_row)(std::uint8_t* row, int width);
+  /// Lowers mins[k] and raises maxs[k] (k = blue, green, red) over the row.
+  void (*min_max_row)(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs);
+  /// Sharpens row `row` in place from rows `up` and `down`, which are other
+  /// rows than `row` (so the pixels of the row do not depend on each other).
+  void (*sharpen_row)(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d);
+};
+
+AdjustKernels ScalarAdjustKernels();
+AdjustKernels Sse2AdjustKernels();
+AdjustKernels Avx2AdjustKernels();
+
+void FlipRowScalar(std::uint8_t* row, int width);
+void MinMaxRowScalar(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs);
+/// One colour byte of the sharpening: (10 P - sum) / 6 truncated toward zero,
+/// limited to 0..255.
+inline std::uint8_t SharpenByte(int p, int ul, int ur, int dl, int dr) {
+  const int v = (10 * p - ul - ur - dl - dr) / 6;
+  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+/// Sharpens pixels [from, to) of a row whose neighbour rows differ from it.
+void SharpenSpanScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d,
+                       int from, int to);
+void SharpenRowScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d);
+
+}  // namespace wq::adjust_detail

@@ -1,0 +1,240 @@
+#include "player/scale_bilinear.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "player/scale_bilinear_kernels.h"
+
+namespace wq {
+namespace {
+
+void CheckViews(ConstPictureView source, PictureView target) {
+  if (target.width <= 0 || target.height <= 0) return;
+  if (source.pixels == nullptr || source.width <= 0 || source.height <= 0) {
+    throw std::invalid_argument("ScaleBilinear: empty source picture");
+  }
+  if (target.pixels == nullptr) throw std::invalid_argument("ScaleBilinear: target picture without pixels");
+  if (source.stride < source.width * 4 || target.stride < target.width * 4) {
+    throw std::invalid_argument("ScaleBilinear: row stride shorter than the row");
+  }
+}
+
+std::int64_t Step(int source_size, int target_size) {
+  return (static_cast<std::int64_t>(source_size - 1) * 65536) / target_size;
+}
+
+scale_detail::RowKernels KernelsFor(SimdLevel level) {
+  switch (level) {
+    case SimdLevel::Avx2:
+      return scale_detail::Avx2RowKernels();
+    case SimdLevel::Sse2:
+      return scale_detail::Sse2RowKernels();
+    case SimdLevel::Scalar:
+      break;
+  }
+  return scale_detail::ScalarRowKernels();
+}
+
+SimdLevel Supported(SimdLevel level) {
+  while (level != SimdLevel::Scalar && !CpuSupports(level)) level = static_cast<SimdLevel>(static_cast<int>(level) - 1);
+  return level;
+}
+
+}  // namespace
+
+void ScaleBilinearReference(ConstPictureView source, PictureView target) {
+  CheckViews(source, target);
+  if (target.width <= 0 || target.height <= 0) return;
+  const std::int64_t step_x = Step(source.width, target.width);
+  const std::int64_t step_y = Step(source.height, target.height);
+  for (int y = 0; y < target.height; ++y) {
+    const std::int64_t sy = y * step_y;
+    const int r = static_cast<int>(sy >> 16);
+    const std::uint64_t fy = static_cast<std::uint64_t>(sy & 0xFFFF);
+    const int r2 = r + 1 < source.height ? r + 1 : r;
+    const std::uint8_t* top = source.Row(r);
+    const std::uint8_t* bottom = source.Row(r2);
+    std::uint8_t* out = target.Row(y);
+    for (int x = 0; x < target.width; ++x) {
+      const std::int64_t sx = x * step_x;
+      const int c = static_cast<int>(sx >> 16);
+      const std::uint64_t fx = static_cast<std::uint64_t>(sx & 0xFFFF);
+      // Only a one-pixel-wide source has no column right of c.
+      const int c2 = c + 1 < source.width ? c + 1 : c;
+      for (int k = 0; k < 3; ++k) {
+        const std::uint64_t t = top[c * 4 + k] * (65536 - fx) + top[c2 * 4 + k] * fx;
+        const std::uint64_t b = bottom[c * 4 + k] * (65536 - fx) + bottom[c2 * 4 + k] * fx;
+        out[x * 4 + k] = static_cast<std::uint8_t>((t * (65536 - fy) + b * fy) >> 32);
+      }
+    }
+  }
+}
+
+BilinearScaler::BilinearScaler() : BilinearScaler(DetectSimd()) {}
+
+BilinearScaler::BilinearScaler(SimdLevel level) : m_level(Supported(level)) {}
+
+void BilinearScaler::Plan(int sw, int sh, int tw, int th) {
+  if (sw == m_sw && sh == m_sh && tw == m_tw && th == m_th) return;
+  m_sw = sw;
+  m_sh = sh;
+  m_tw = tw;
+  m_th = th;
+  m_columns.source_width = sw;
+  m_columns.column.assign(static_cast<std::size_t>(tw), 0);
+  m_columns.fraction.assign(static_cast<std::size_t>(tw), 0);
+  const std::int64_t step_x = Step(sw, tw);
+  for (int x = 0; x < tw; ++x) {
+    const std::int64_t sx = x * step_x;
+    m_columns.column[x] = static_cast<std::int32_t>(sx >> 16);
+    m_columns.fraction[x] = static_cast<std::int32_t>(sx & 0xFFFF);
+  }
+  m_columns.extra.clear();
+  Kernels().prepare(m_columns);
+  // Four buffers of tw pixels x 4 lanes: two blended rows, biased top,
+  // difference; each on a 64-byte boundary so that no vector load of a
+  // kernel group splits a cache line.
+  m_buffer_lanes = (static_cast<std::size_t>(tw) * 4 + 15) & ~std::size_t{15};
+  m_row_buffers.assign(m_buffer_lanes * 4 + 16, 0);
+}
+
+scale_detail::RowKernels BilinearScaler::Kernels() const {
+  // A one-pixel-wide source has no second column to read.
+  return m_sw >= 2 ? KernelsFor(m_level) : scale_detail::SingleColumnRowKernels();
+}
+
+void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
+  CheckViews(source, target);
+  if (target.width <= 0 || target.height <= 0) return;
+  const int sw = source.width, sh = source.height, tw = target.width, th = target.height;
+  Plan(sw, sh, tw, th);
+  const scale_detail::RowKernels kernels = Kernels();
+
+  const std::size_t lanes = m_buffer_lanes;
+  const auto address = reinterpret_cast<std::uintptr_t>(m_row_buffers.data());
+  std::int32_t* upper = m_row_buffers.data() + ((64 - (address & 63)) & 63) / 4;  // blended source row `upper_row`
+  std::int32_t* lower = upper + lanes;         // blended source row `lower_row`
+  std::int32_t* top_biased = lower + lanes;
+  std::int32_t* difference = top_biased + lanes;
+  // The buffers hold rows of the previous picture: start afresh.
+  int upper_row = -1, lower_row = -1;
+
+  const std::int64_t step_y = Step(sh, th);
+  for (int y = 0; y < th; ++y) {
+    const std::int64_t sy = y * step_y;
+    const int r = static_cast<int>(sy >> 16);
+    const int fy = static_cast<int>(sy & 0xFFFF);
+    const std::int64_t sy_next = sy + step_y;
+    // Only a one-row source has no row below r.
+    const int r2 = r + 1 < sh ? r + 1 : r;
+    if (r != upper_row || r2 != lower_row) {
+      if (r == lower_row) {
+        // Moving down by one source row: the old lower row is the new upper.
+        std::swap(upper, lower);
+      } else {
+        kernels.horizontal(source.Row(r), m_columns, tw, upper);
+      }
+      kernels.horizontal_pair(source.Row(r2), m_columns, tw, upper, lower, top_biased, difference);
+      upper_row = r;
+      lower_row = r2;
+    }
+    if (y + 1 < th && (sy_next >> 16) == r) {
+      // The next target row reads the same pair: make both in one pass.
+      kernels.vertical2(top_biased, difference, fy, static_cast<int>(sy_next & 0xFFFF), tw, target.Row(y),
+                        target.Row(y + 1));
+      ++y;
+    } else {
+      kernels.vertical(top_biased, difference, fy, tw, target.Row(y));
+    }
+  }
+}
+
+void ScaleBilinear(ConstPictureView source, PictureView target) {
+  BilinearScaler scaler;
+  scaler.Scale(source, target);
+}
+
+namespace scale_detail {
+
+void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to, std::int32_t* out) {
+  for (int x = from; x < to; ++x) {
+    const std::uint8_t* p = src_row + plan.column[x] * 4;
+    const int fx = plan.fraction[x];
+    for (int k = 0; k < 4; ++k) out[x * 4 + k] = p[k] * 65536 + (p[k + 4] - p[k]) * fx;
+  }
+}
+
+void SplitScalar(const std::int32_t* top, const std::int32_t* bottom, int lanes, std::int32_t* top_biased,
+                 std::int32_t* d) {
+  for (int i = 0; i < lanes; ++i) {
+    d[i] = bottom[i] - top[i];
+    top_biased[i] = top[i] + (d[i] >> 16) * 32768;  // >> on a negative: floor
+  }
+}
+
+void VerticalScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count,
+                    std::uint8_t* dst_row) {
+  for (int x = 0; x < count; ++x) {
+    for (int k = 0; k < 3; ++k) {
+      const int i = x * 4 + k;
+      const std::int32_t dh = d[i] >> 16;
+      const std::uint32_t dl = static_cast<std::uint32_t>(d[i]) & 0xFFFFu;
+      const std::int32_t low = static_cast<std::int32_t>((dl * static_cast<std::uint32_t>(fy)) >> 16);
+      dst_row[i] = static_cast<std::uint8_t>((top_biased[i] + dh * (fy - 32768) + low) >> 16);
+    }
+  }
+}
+
+void HorizontalPairScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to,
+                          const std::int32_t* upper, std::int32_t* out, std::int32_t* top_biased, std::int32_t* d) {
+  HorizontalScalar(src_row, plan, from, to, out);
+  SplitScalar(upper + from * 4, out + from * 4, (to - from) * 4, top_biased + from * 4, d + from * 4);
+}
+
+void VerticalTwiceScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
+                         std::uint8_t* dst_a, std::uint8_t* dst_b) {
+  VerticalScalar(top_biased, d, fy_a, count, dst_a);
+  VerticalScalar(top_biased, d, fy_b, count, dst_b);
+}
+
+namespace {
+
+void PrepareNothing(ColumnPlan&) {}
+
+void HorizontalInOrder(const std::uint8_t* src_row, const ColumnPlan& plan, int count, std::int32_t* out) {
+  HorizontalScalar(src_row, plan, 0, count, out);
+}
+
+void HorizontalPairInOrder(const std::uint8_t* src_row, const ColumnPlan& plan, int count, const std::int32_t* upper,
+                           std::int32_t* out, std::int32_t* top_biased, std::int32_t* d) {
+  HorizontalPairScalar(src_row, plan, 0, count, upper, out, top_biased, d);
+}
+
+// A one-pixel-wide source: every fraction is 0 and the pixel is its own
+// right neighbour, so H is the pixel itself.
+void HorizontalSingleColumn(const std::uint8_t* src_row, const ColumnPlan&, int count, std::int32_t* out) {
+  for (int x = 0; x < count; ++x) {
+    for (int k = 0; k < 4; ++k) out[x * 4 + k] = src_row[k] * 65536;
+  }
+}
+
+void HorizontalPairSingleColumn(const std::uint8_t* src_row, const ColumnPlan& plan, int count,
+                                const std::int32_t* upper, std::int32_t* out, std::int32_t* top_biased,
+                                std::int32_t* d) {
+  HorizontalSingleColumn(src_row, plan, count, out);
+  SplitScalar(upper, out, count * 4, top_biased, d);
+}
+
+}  // namespace
+
+RowKernels ScalarRowKernels() {
+  return {PrepareNothing, HorizontalInOrder, HorizontalPairInOrder, VerticalScalar, VerticalTwiceScalar};
+}
+
+RowKernels SingleColumnRowKernels() {
+  return {PrepareNothing, HorizontalSingleColumn, HorizontalPairSingleColumn, VerticalScalar, VerticalTwiceScalar};
+}
+
+}  // namespace scale_detail
+}  // namespace wq

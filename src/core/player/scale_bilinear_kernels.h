@@ -1,0 +1,86 @@
+#pragma once
+// Row kernels behind BilinearScaler. A target row is made in two stages:
+//
+//  horizontal: for one source row, H = P[c] * 65536 + (P[c+1] - P[c]) * fx
+//              per target pixel and byte (a 16.16 value below 2^24), 4 int32
+//              a pixel;
+//  vertical:   value = (Htop + floor(D * fy / 65536)) >> 16 with
+//              D = Hbottom - Htop.
+//
+// Since Htop is an integer, floor((Htop + D*fy/65536) / 65536) equals
+// floor((Htop * 65536 + D * fy) / 2^32), the reference formula. With
+// Dh = D >> 16 (signed, 9 bits) and Dl = D & 0xFFFF,
+// floor(D*fy/65536) = Dh * fy + ((Dl * fy) >> 16), which 16-bit multiplies
+// give exactly.
+//
+// Signed 16-bit multiply-adds take no factor above 32767, so a 16-bit
+// fraction f enters as f - 32768 and the missing 32768 * a is added apart:
+//  - horizontal: the pair (d, 2 (P[c] + P[c+1])) times (fx - 32768, 16384)
+//    gives d*fx - 32768 d + 32768 (P[c] + P[c+1]) = P[c] * 65536 + d * fx;
+//  - vertical: D read as the pair (Dl, Dh) times (0, fy - 32768) gives
+//    Dh*fy - 32768 Dh, and the row pair stores Htop' = Htop + 32768 Dh, so
+//    value = (Htop' + madd(D, (0, fy - 32768)) + mulhi_u16(Dl, fy)) >> 16.
+//
+// A kernel set may keep the pixels of a row buffer in its own order within
+// groups of pixels; the split step works lane by lane and so keeps any order.
+
+#include <cstdint>
+#include <vector>
+
+namespace wq::scale_detail {
+
+/// The weight word of fraction `f`: (f - 32768) low half, 16384 high half.
+inline std::int32_t WeightWord(int f) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(f - 32768)) |
+                                   (16384u << 16));
+}
+
+/// What the horizontal stage knows about the target columns, built once per
+/// size: the left source column and fraction of each target pixel, and a
+/// kernel set's own tables.
+struct ColumnPlan {
+  int source_width = 0;
+  std::vector<std::int32_t> column;    ///< left source column c
+  std::vector<std::int32_t> fraction;  ///< fx, 0..65535
+  std::vector<std::int32_t> extra;     ///< kernel-specific tables
+};
+
+struct RowKernels {
+  /// Fills plan.extra (may leave it empty).
+  void (*prepare)(ColumnPlan& plan);
+  /// H for target pixels [0, count) of source row `src_row` (at most 4 lanes
+  /// a pixel, in the kernel set's own order).
+  void (*horizontal)(const std::uint8_t* src_row, const ColumnPlan& plan, int count, std::int32_t* out);
+  /// H of `src_row` into `out` as the lower row of a pair whose upper row is
+  /// `upper`, and the pair for the vertical stage: d = out - upper and
+  /// top_biased = upper + 32768 (d >> 16).
+  void (*horizontal_pair)(const std::uint8_t* src_row, const ColumnPlan& plan, int count, const std::int32_t* upper,
+                          std::int32_t* out, std::int32_t* top_biased, std::int32_t* d);
+  /// Writes the blue, green and red bytes of `count` target pixels; the
+  /// fourth byte of `dst_row` stays.
+  void (*vertical)(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count, std::uint8_t* dst_row);
+  /// vertical for two target rows of the same source row pair.
+  void (*vertical2)(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
+                    std::uint8_t* dst_a, std::uint8_t* dst_b);
+};
+
+RowKernels ScalarRowKernels();
+/// Kernels for a one-pixel-wide source (no column right of the first).
+RowKernels SingleColumnRowKernels();
+RowKernels Sse2RowKernels();
+RowKernels Avx2RowKernels();
+
+// Scalar pieces, in pixel order, that the SIMD kernels use for the pixels
+// after their last whole group.
+void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to, std::int32_t* out);
+void SplitScalar(const std::int32_t* top, const std::int32_t* bottom, int lanes, std::int32_t* top_biased,
+                 std::int32_t* d);
+/// HorizontalScalar of pixels [from, to) followed by SplitScalar of their lanes
+/// (all buffers indexed from pixel 0 in pixel order).
+void HorizontalPairScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to,
+                          const std::int32_t* upper, std::int32_t* out, std::int32_t* top_biased, std::int32_t* d);
+void VerticalScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count, std::uint8_t* dst_row);
+void VerticalTwiceScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
+                         std::uint8_t* dst_a, std::uint8_t* dst_b);
+
+}  // namespace wq::scale_detail

@@ -1,0 +1,93 @@
+// SSE2 row kernels of BilinearScaler (see scale_bilinear_kernels.h for the
+// arithmetic they reproduce). Row buffers are in pixel order.
+#include <emmintrin.h>
+
+#include "player/scale_bilinear_kernels.h"
+
+namespace wq::scale_detail {
+namespace {
+
+inline __m128i Load(const std::int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(std::int32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// extra: the weight word of every target pixel.
+void PrepareSse2(ColumnPlan& plan) {
+  plan.extra.resize(plan.fraction.size());
+  for (std::size_t x = 0; x < plan.fraction.size(); ++x) plan.extra[x] = WeightWord(plan.fraction[x]);
+}
+
+void HorizontalSse2(const std::uint8_t* src_row, const ColumnPlan& plan, int count, std::int32_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const std::int32_t* column = plan.column.data();
+  const std::int32_t* weights = plan.extra.data();
+  int x = 0;
+  for (; x + 2 <= count; x += 2) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src_row + column[x] * 4));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src_row + column[x + 1] * 4));
+    // Left pixels of both targets, then their right neighbours.
+    const __m128i q = _mm_shuffle_epi32(_mm_unpacklo_epi64(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i left = _mm_unpacklo_epi8(q, zero);
+    const __m128i right = _mm_unpackhi_epi8(q, zero);
+    const __m128i d = _mm_sub_epi16(right, left);
+    const __m128i twice_sum = _mm_slli_epi16(_mm_add_epi16(left, right), 1);
+    Store(out + x * 4, _mm_madd_epi16(_mm_unpacklo_epi16(d, twice_sum), _mm_set1_epi32(weights[x])));
+    Store(out + x * 4 + 4, _mm_madd_epi16(_mm_unpackhi_epi16(d, twice_sum), _mm_set1_epi32(weights[x + 1])));
+  }
+  HorizontalScalar(src_row, plan, x, count, out);
+}
+
+void SplitSse2(const std::int32_t* top, const std::int32_t* bottom, int lanes, std::int32_t* top_biased,
+               std::int32_t* d) {
+  int i = 0;
+  for (; i + 4 <= lanes; i += 4) {
+    const __m128i t = Load(top + i);
+    const __m128i diff = _mm_sub_epi32(Load(bottom + i), t);
+    Store(d + i, diff);
+    Store(top_biased + i, _mm_add_epi32(t, _mm_slli_epi32(_mm_srai_epi32(diff, 16), 15)));
+  }
+  SplitScalar(top + i, bottom + i, lanes - i, top_biased + i, d + i);
+}
+
+void HorizontalPairSse2(const std::uint8_t* src_row, const ColumnPlan& plan, int count, const std::int32_t* upper,
+                        std::int32_t* out, std::int32_t* top_biased, std::int32_t* d) {
+  HorizontalSse2(src_row, plan, count, out);
+  SplitSse2(upper, out, count * 4, top_biased, d);
+}
+
+inline __m128i Blend(const std::int32_t* top_biased, const std::int32_t* d, __m128i fy_high, __m128i fy_low) {
+  const __m128i diff = Load(d);
+  const __m128i v = _mm_add_epi32(_mm_add_epi32(Load(top_biased), _mm_madd_epi16(diff, fy_high)),
+                                  _mm_mulhi_epu16(diff, fy_low));
+  return _mm_srli_epi32(v, 16);
+}
+
+void VerticalSse2(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count, std::uint8_t* dst_row) {
+  const __m128i fy_high = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(fy - 32768) << 16));
+  const __m128i fy_low = _mm_set1_epi32(fy);
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  int x = 0;
+  for (; x + 4 <= count; x += 4) {
+    const int i = x * 4;
+    const __m128i v0 = Blend(top_biased + i, d + i, fy_high, fy_low);
+    const __m128i v1 = Blend(top_biased + i + 4, d + i + 4, fy_high, fy_low);
+    const __m128i v2 = Blend(top_biased + i + 8, d + i + 8, fy_high, fy_low);
+    const __m128i v3 = Blend(top_biased + i + 12, d + i + 12, fy_high, fy_low);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v0, v1), _mm_packs_epi32(v2, v3));
+    __m128i* dst = reinterpret_cast<__m128i*>(dst_row + i);
+    const __m128i old = _mm_loadu_si128(dst);
+    _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(bytes, colour), _mm_andnot_si128(colour, old)));
+  }
+  VerticalScalar(top_biased + x * 4, d + x * 4, fy, count - x, dst_row + x * 4);
+}
+
+void VerticalTwiceSse2(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
+                       std::uint8_t* dst_a, std::uint8_t* dst_b) {
+  VerticalSse2(top_biased, d, fy_a, count, dst_a);
+  VerticalSse2(top_biased, d, fy_b, count, dst_b);
+}
+
+}  // namespace
+
+RowKernels Sse2RowKernels() { return {PrepareSse2, HorizontalSse2, HorizontalPairSse2, VerticalSse2, VerticalTwiceSse2}; }
+
+}  // namespace wq::scale_detail
