@@ -191,14 +191,12 @@ double AngleBetween(double a, double b) {
 
 TEST(SampleGenerator, RouteSpeedCourseAndOdometerAgree) {
   SampleOptions o;
-  o.cameras = 2;
+  o.cameras = 1;
   o.colour = false;
   o.fps = 5;
   o.seconds = 150;
-  const auto walked = Walk(Generate(o), false);
-  std::vector<FrameHeader> cam;  // camera 1 only: one record per fifth of a second
-  for (const auto& w : walked)
-    if (w.header.ChannelIndex() == 0) cam.push_back(w.header);
+  std::vector<FrameHeader> cam;  // one record per fifth of a second
+  for (const auto& w : Walk(Generate(o), false)) cam.push_back(w.header);
   ASSERT_EQ(cam.size(), 750u);
   const double dt = 1.0 / o.fps;
 
@@ -211,7 +209,6 @@ TEST(SampleGenerator, RouteSpeedCourseAndOdometerAgree) {
   }
 
   int fixes = 0, blanks = 0, erased = 0, checked_courses = 0, signalled_turns = 0;
-  double track = 0;
   for (std::size_t i = 0; i < cam.size(); ++i) {
     const FrameHeader& h = cam[i];
     EXPECT_LE(h.Speed(), 80);
@@ -232,19 +229,19 @@ TEST(SampleGenerator, RouteSpeedCourseAndOdometerAgree) {
       blanks += all_blank;
       erased += all_ff;
     }
-    // The course agrees with the direction of travel over one second of
-    // straight driving.
-    if (i + 5 < cam.size()) {
-      const FrameHeader& n = cam[i + 5];
-      const GpsPosition q = n.ParseGps();
-      double metres = 0;
-      if (p.valid && q.valid) {
+    // Over two seconds of straight driving with a fix, the track runs in
+    // the direction of the course and is as long as the odometer says (the
+    // odometer counts whole metres, positions ten-thousandths of a minute).
+    if (i + 10 < cam.size() && p.valid && h.AzimuthHalf() == cam[i + 5].AzimuthHalf() &&
+        h.AzimuthHalf() == cam[i + 10].AzimuthHalf()) {
+      const GpsPosition q = cam[i + 10].ParseGps();
+      const double odometer = static_cast<double>(cam[i + 10].Distance()) - h.Distance();
+      if (q.valid && odometer >= 15) {
+        double metres = 0;
         const double bearing = Bearing(p, q, &metres);
-        if (i % 5 == 0) track += metres;
-        if (h.AzimuthHalf() == n.AzimuthHalf() && metres >= 8) {
-          EXPECT_LE(AngleBetween(bearing, h.AzimuthDegrees()), 4.0) << "record " << i;
-          ++checked_courses;
-        }
+        EXPECT_LE(AngleBetween(bearing, h.AzimuthDegrees()), 2.5) << "record " << i;
+        EXPECT_NEAR(metres, odometer, 0.015 * odometer + 1.2) << "record " << i;
+        ++checked_courses;
       }
     }
     // An indicator goes on before a turn to its side: within 10 s the course
@@ -262,11 +259,7 @@ TEST(SampleGenerator, RouteSpeedCourseAndOdometerAgree) {
   EXPECT_GT(fixes, static_cast<int>(cam.size()) * 2 / 3);
   EXPECT_GT(blanks, 0) << "stretches without a fix show blanks...";
   EXPECT_GT(erased, 0) << "... or 0xFF bytes";
-  // The odometer and the track (sampled once a second, fixes only) agree.
-  const double odometer = static_cast<double>(cam.back().Distance()) - cam.front().Distance();
-  EXPECT_GT(odometer, 500);
-  EXPECT_LE(track, odometer * 1.01 + 5);
-  EXPECT_GE(track, odometer * 0.6);  // the stretches without a fix are missing from the track
+  EXPECT_GT(static_cast<double>(cam.back().Distance()) - cam.front().Distance(), 500);
 }
 
 TEST(SampleGenerator, CounterViewFillsCountersInsteadOfGps) {
