@@ -1,0 +1,32 @@
+#include "qt_text_renderer.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+namespace wq {
+
+QtTextRenderer::QtTextRenderer() : m_font(QStringLiteral("DejaVu Sans")) {
+  m_font.setPixelSize(13);
+  // The semi-condensed face keeps a title within its 7-pixel-a-character
+  // estimate, so the right-aligned title line is not cut at the edge.
+  m_font.setStretch(QFont::SemiCondensed);
+  const QFontMetrics metrics(m_font);
+  m_ascent = metrics.ascent();
+  m_line_height = metrics.height();
+}
+
+void QtTextRenderer::DrawText(std::uint8_t* pixels, int width, int height, int stride, int x, int y,
+                              std::string_view utf8) {
+  if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4 || utf8.empty()) return;
+  QImage image(pixels, width, height, stride, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setFont(m_font);
+  painter.setPen(Qt::black);
+  painter.setBackground(Qt::white);
+  painter.setBackgroundMode(Qt::OpaqueMode);
+  painter.drawText(QPoint(x, y + m_ascent), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+}  // namespace wq
