@@ -104,6 +104,8 @@ class Presentation {
   const Surface& RotatedNeedle() const { return m_needle.Rotated(); }
 
  private:
+  // Flip, Flop, АРУ, then gamma and sharpness, in place.
+  void Adjust(PictureView picture, const PresentationSettings& settings);
   void DrawQuad(const std::uint8_t* source_picture, const FrameHeader& header,
                 const PresentationSettings& settings, int area_width, int area_height);
   void DrawSingle(const std::uint8_t* source_picture, const PresentationSettings& settings,
@@ -115,7 +117,10 @@ class Presentation {
   Surface m_scaled;    // scaled picture
   Surface m_mosaic;    // quad mosaic, camera pictures only
   Surface m_finished;  // quad mosaic with titles (Quad layout)
-  bool m_quad = false;  // the last DrawFrame was in the Quad layout
+  bool m_quad = false;           // the last DrawFrame was in the Quad layout
+  bool m_titled_mosaic = false;  // m_finished holds the mosaic with titles
+  int m_gamma_slide = 20;        // slider value m_gamma was built for
+  std::array<std::uint8_t, 256> m_gamma{};
   std::array<std::uint8_t, 4> m_ages{};
   BilinearScaler m_scaler;
   CompassNeedle m_needle;

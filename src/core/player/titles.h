@@ -27,6 +27,9 @@ struct TitleTexts {
   std::string scratch;        ///< text handed to the renderer
 };
 
+/// Appends `value` in decimal.
+void AppendDecimal(std::string& out, std::uint64_t value);
+
 /// Rebuilds the camera text when `header`'s TitleKey differs from the one
 /// remembered: " Ch" + (ChannelIndex + 1) + CauseLetter(Cause).
 void UpdateCameraText(TitleTexts& texts, const FrameHeader& header);
