@@ -32,7 +32,7 @@
 #include "app/player/picture_area.h"
 #include "app/windows/pip_window.h"
 #include "platform/byte_stream.h"
-#include "platform/removable_drives.h"
+#include "recording/decoder.h"
 
 namespace wq {
 
@@ -92,7 +92,8 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
       m_prompts(prompts),
       m_text(text),
       m_program_folder(program_folder),
-      m_settings(PlayerSettings::Read(ini, program_folder.toStdString())) {
+      m_settings(PlayerSettings::Read(ini, program_folder.toStdString())),
+      m_shown_picture(kPictureBytes, 0) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QStringLiteral("WQ Play"));
   setAcceptDrops(true);
@@ -211,16 +212,8 @@ void TForm1::BuildPanel() {
   connect(cbGamma, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
   connect(slideGamma, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
   connect(slideSharpen, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
-  connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
-    // Colour is a decoding choice: the held frame is decoded again.
-    m_engine->SetBlackWhite(on);
-    RedrawAfterAdjustment();
-  });
-  for (QCheckBox* box : {CheckBox6, CheckBox7}) {
-    connect(box, &QCheckBox::toggled, this, [this] {
-      m_engine->RedecodeHeldFrame();
-      RedrawAfterAdjustment();
-    });
+  for (QCheckBox* box : {CheckBox5, CheckBox6, CheckBox7}) {
+    connect(box, &QCheckBox::toggled, this, &TForm1::RedecodeAndRedraw);
   }
 
   bbMarkStart = PanelButton(Panel2, "bbMarkStart", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
@@ -691,12 +684,29 @@ PresentationSettings TForm1::CurrentPresentationSettings() const {
   return s;
 }
 
-void TForm1::DrawFrameNow() {
+void TForm1::PresentShown() {
   const QSize area = PictureAreaSize();
-  m_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), CurrentPresentationSettings(), area.width(),
+  m_presentation.DrawFrame(m_shown_picture.data(), m_shown_header, CurrentPresentationSettings(), area.width(),
                            area.height(), m_text);
+}
+
+void TForm1::DrawFrameNow() {
+  PresentShown();
   m_picture_fresh = true;
   m_picture->update();
+}
+
+void TForm1::KeepShownFrame() {
+  std::copy_n(m_engine->Picture(), kPictureBytes, m_shown_picture.begin());
+  m_shown_header = m_engine->PictureHeader();
+}
+
+void TForm1::RedecodeAndRedraw() {
+  // "ЧБ" is a decoding choice; "Flip" and "Flop" decode again as well, so
+  // all three show the held frame as it is now decoded.
+  m_engine->SetBlackWhite(CheckBox5->isChecked());
+  if (m_engine->PictureHeader().bytes() == m_shown_header.bytes()) KeepShownFrame();
+  RedrawAfterAdjustment();
 }
 
 QImage TForm1::PaintPicture() {
@@ -717,11 +727,7 @@ QImage TForm1::PaintPicture() {
   }
   // A repaint presents the held frame again with the current settings; the
   // paint that follows a presentation just shows it.
-  if (!m_picture_fresh) {
-    const QSize area = PictureAreaSize();
-    m_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), CurrentPresentationSettings(),
-                             area.width(), area.height(), m_text);
-  }
+  if (!m_picture_fresh) PresentShown();
   m_picture_fresh = false;
   const ConstPictureView view = m_presentation.Picture();
   return ImageOver(view.pixels, view.width, view.height, view.stride);
@@ -741,7 +747,7 @@ void TForm1::UpdateGammaEnabled() {
 }
 
 void TForm1::ShowFrameInfo() {
-  const FrameInfo& info = m_presentation.ShowFrameInfo(m_engine->PictureHeader(), CurrentPresentationSettings());
+  const FrameInfo& info = m_presentation.ShowFrameInfo(m_shown_header, CurrentPresentationSettings());
   QStringList lines;
   for (int i = 0; i < info.count; ++i) lines << FromUtf8(info.lines[static_cast<std::size_t>(i)]);
   Memo1->setPlainText(lines.join(QLatin1Char('\n')));
@@ -755,6 +761,7 @@ QString TForm1::StatusText() const { return Memo1->toPlainText(); }
 void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TForm1::PresentMain() {
+  KeepShownFrame();
   DrawFrameNow();
   // The navigator follows the header here once it exists.
   ShowFrameInfo();
@@ -866,7 +873,7 @@ void TForm1::OpenDroppedFiles(const QStringList& paths) {
 }
 
 void TForm1::ScanRemovableDrives() {
-  for (const RemovableDevice& device : FindRemovableDevices()) {
+  for (const RemovableDevice& device : m_find_devices()) {
     if (device.size == 0) continue;  // a reader without a card
     // An open error (no permission, the card pulled out) was reported; the
     // scan ends there as it does with a card that opened.
@@ -943,8 +950,7 @@ void TForm1::SetBlackWhiteFlipFlop(bool black_white, bool flip, bool flop) {
     CheckBox6->setChecked(flip);
     CheckBox7->setChecked(flop);
   }
-  m_engine->SetBlackWhite(black_white);
-  RedrawAfterAdjustment();
+  RedecodeAndRedraw();
 }
 
 void TForm1::SetTitles(bool on) { CheckBox1->setChecked(on); }

@@ -14,10 +14,13 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/player/settings_keys.h"
 #include "platform/ini_file.h"
+#include "platform/removable_drives.h"
 #include "player/playback_engine.h"
 #include "player/playback_host.h"
 #include "player/presentation.h"
@@ -101,6 +104,9 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// The drive scan at start: opens the first removable drive with a medium
   /// that opens with a nonzero size.
   void ScanRemovableDrives();
+  /// Lists the removable drives for the scan; the system's by default.
+  using DeviceFinder = std::function<std::vector<RemovableDevice>()>;
+  void SetDeviceFinder(DeviceFinder finder) { m_find_devices = std::move(finder); }
 
   /// `cboxSIZE`: sets the client size so the picture area is the preset.
   void ApplySizePreset(int index);
@@ -207,6 +213,9 @@ class TForm1 : public QWidget, public PlaybackHost {
   void UpdateGammaEnabled();
   QImage PaintPicture();
   void DrawFrameNow();
+  void PresentShown();
+  void KeepShownFrame();
+  void RedecodeAndRedraw();
   void RedrawAfterAdjustment();
   void ShowFrameInfo();
   void OnPictureClicked();
@@ -224,6 +233,11 @@ class TForm1 : public QWidget, public PlaybackHost {
   RecordingSource m_source;
   std::unique_ptr<PlaybackEngine> m_engine;
   Presentation m_presentation;
+  // The last frame this window presented. The engine's picture holds the last
+  // frame decoded, whatever its camera; a repaint must not show a camera the
+  // layout leaves out, so repaints present this copy.
+  std::vector<std::uint8_t> m_shown_picture;
+  FrameHeader m_shown_header;
   // PresentMain has just drawn the picture: the paint that follows shows it
   // without presenting it a second time (repaints count as presentations).
   bool m_picture_fresh = false;
@@ -239,6 +253,7 @@ class TForm1 : public QWidget, public PlaybackHost {
   QRect m_normal_geometry;  // geometry before full screen
   int m_wheel_remainder = 0;
   QString m_batch_avi_target;
+  DeviceFinder m_find_devices = [] { return FindRemovableDevices(); };
   QString m_last_folder;
 
   // Controls.
