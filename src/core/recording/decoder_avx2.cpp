@@ -162,7 +162,7 @@ void PackedChroma(const std::uint8_t* sectors, std::uint8_t* plane) {
 }
 
 // trunc((y' - 16) x 1.164 / 4) of 32 luma samples, the luma table's value
-// less its 64, one byte per pixel in pixel order.
+// less its 64: one byte per pixel in pixel order.
 inline __m256i LumaTerms(const std::uint8_t* y) {
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
   // y' - 16 = min(max(y - 16, 0), 219).
@@ -181,14 +181,12 @@ inline __m256i ChromaDelta(const std::uint8_t* c) {
 }
 
 // One colour byte of 32 pixels. Lane c of `offset` (-56..56) serves pixels
-// 2c and 2c + 1; it is stored + 128 in both bytes of the lane, so that the
-// byte sums with the luma terms stay within 72..247, and then the
-// converter's own saturating steps follow: less 128 (its bias of 64 plus
-// ours), doubled twice.
-inline __m256i Channel(__m256i terms, __m256i offset) {
-  const __m256i both = _mm256_add_epi16(_mm256_mullo_epi16(offset, _mm256_set1_epi16(0x0101)),
-                                        _mm256_set1_epi16(static_cast<short>(0x8080)));
-  const __m256i s = _mm256_subs_epu8(_mm256_add_epi8(terms, both), _mm256_set1_epi8(static_cast<char>(128)));
+// 2c and 2c + 1: its low byte goes to both. Added to the terms plus 128
+// (instead of the table's 64) the byte sums stay within 72..247, and the
+// converter's own saturating steps follow: less 128, doubled twice.
+inline __m256i Channel(__m256i terms, __m256i offset, __m256i pair_bytes) {
+  const __m256i sums = _mm256_add_epi8(terms, _mm256_shuffle_epi8(offset, pair_bytes));
+  const __m256i s = _mm256_subs_epu8(sums, _mm256_set1_epi8(static_cast<char>(128)));
   const __m256i twice = _mm256_adds_epu8(s, s);
   return _mm256_adds_epu8(twice, twice);
 }
@@ -213,8 +211,10 @@ inline void StorePixels(std::uint8_t* out, __m256i b, __m256i g, __m256i r) {
 // Every row of the planes is contiguous and pixel i pairs with chroma
 // sample i / 2, so the whole picture converts as one stream.
 void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
+  const __m256i pair_bytes = _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14,  //
+                                              0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
   for (int i = 0; i < kLumaPlaneBytes; i += 32) {
-    const __m256i terms = LumaTerms(luma + i);
+    const __m256i terms = _mm256_or_si256(LumaTerms(luma + i), _mm256_set1_epi8(static_cast<char>(128)));
     const __m256i du = ChromaDelta(cb + i / 2);
     const __m256i dv = ChromaDelta(cr + i / 2);
     // Truncation toward zero: the multiplies floor, so negative deltas add 1
@@ -229,7 +229,8 @@ void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_
         _mm256_add_epi16(neg_u, neg_v),
         _mm256_add_epi16(_mm256_mulhi_epi16(du, _mm256_set1_epi16(kGreenCbScale)),
                          _mm256_mulhi_epi16(dv, _mm256_set1_epi16(kGreenCrScale))));
-    StorePixels(out + 4 * i, Channel(terms, blue), Channel(terms, green), Channel(terms, red));
+    StorePixels(out + 4 * i, Channel(terms, blue, pair_bytes), Channel(terms, green, pair_bytes),
+                Channel(terms, red, pair_bytes));
   }
 }
 

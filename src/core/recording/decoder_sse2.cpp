@@ -148,14 +148,13 @@ inline __m128i ChromaDelta(const std::uint8_t* c) {
 }
 
 // One colour byte of 16 pixels. Lane c of `offset` (-56..56) serves pixels
-// 2c and 2c + 1; it is stored + 128 in both bytes of the lane, so that the
-// byte sums with the luma terms stay within 72..247, and then the
-// converter's own saturating steps follow: less 128 (its bias of 64 plus
-// ours), doubled twice.
+// 2c and 2c + 1: packed to a byte, it goes to both. Added to the terms plus
+// 128 (instead of the table's 64) the byte sums stay within 72..247, and the
+// converter's own saturating steps follow: less 128, doubled twice.
 inline __m128i Channel(__m128i terms, __m128i offset) {
-  const __m128i both = _mm_add_epi16(_mm_mullo_epi16(offset, _mm_set1_epi16(0x0101)),
-                                     _mm_set1_epi16(static_cast<short>(0x8080)));
-  const __m128i s = _mm_subs_epu8(_mm_add_epi8(terms, both), _mm_set1_epi8(static_cast<char>(128)));
+  const __m128i bytes = _mm_packs_epi16(offset, offset);
+  const __m128i sums = _mm_add_epi8(terms, _mm_unpacklo_epi8(bytes, bytes));
+  const __m128i s = _mm_subs_epu8(sums, _mm_set1_epi8(static_cast<char>(128)));
   const __m128i twice = _mm_adds_epu8(s, s);
   return _mm_adds_epu8(twice, twice);
 }
@@ -178,7 +177,7 @@ inline void StorePixels(std::uint8_t* out, __m128i b, __m128i g, __m128i r) {
 // sample i / 2, so the whole picture converts as one stream.
 void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
   for (int i = 0; i < kLumaPlaneBytes; i += 16) {
-    const __m128i terms = LumaTerms(luma + i);
+    const __m128i terms = _mm_or_si128(LumaTerms(luma + i), _mm_set1_epi8(static_cast<char>(128)));
     const __m128i du = ChromaDelta(cb + i / 2);
     const __m128i dv = ChromaDelta(cr + i / 2);
     // Truncation toward zero: the multiplies floor, so negative deltas add 1
