@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <random>
 #include <vector>
 
 #include "alloc_counter.h"
 #include "platform/simd.h"
+#include "player/presentation.h"
 #include "player/scale_bilinear.h"
 #include "player/surface.h"
 
@@ -24,16 +26,18 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSourceWidth = 340;
 constexpr int kSourceHeight = 255;
 
-// A decoded-looking picture: smooth gradients with noise, fourth byte 0.
+// A decoded-looking picture: smooth gradients with noise in the video range
+// 16..235 (so that the automatic levels have work to do), fourth byte 0.
 wq::Surface SourcePicture() {
   wq::Surface picture(kSourceWidth, 256);
   std::mt19937 random(7);
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       std::uint8_t* p = picture.pixels() + y * picture.stride() + x * 4;
-      p[0] = static_cast<std::uint8_t>((x + (random() & 15)) & 255);
-      p[1] = static_cast<std::uint8_t>((y + (random() & 15)) & 255);
-      p[2] = static_cast<std::uint8_t>(((x ^ y) + (random() & 15)) & 255);
+      const auto video = [](unsigned v) { return static_cast<std::uint8_t>(16 + (v & 255) * 219 / 255); };
+      p[0] = video(x + (random() & 15));
+      p[1] = video(y + (random() & 15));
+      p[2] = video((x ^ y) + (random() & 15));
       p[3] = 0;
     }
   }
@@ -50,6 +54,7 @@ void BM_ScaleBilinearVsLibyuv(benchmark::State& state) {
   wq::Surface ours(tw, th), theirs(tw, th), reference(tw, th);
   wq::BilinearScaler scaler;
   wq::ScaleBilinearReference(source, reference.View());
+  scaler.Scale(source, ours.View());  // builds the tables for this size
 
   double best_ours = 1e9, best_libyuv = 1e9, total_ours = 0, total_libyuv = 0;
   std::uint64_t allocations = 0;
@@ -99,6 +104,85 @@ void BM_ScaleBilinearLevel(benchmark::State& state) {
   state.SetLabel(wq::SimdName(level));
 }
 BENCHMARK(BM_ScaleBilinearLevel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Text is drawn by Qt in the program; here a stand-in paints the opaque white
+// box a line of text would take (16 rows, 7 pixels a character), so that the
+// figure covers everything the core does per frame but Qt's glyphs.
+class BoxText : public wq::TextRenderer {
+ public:
+  void DrawText(std::uint8_t* pixels, int width, int height, int stride, int x, int y,
+                std::string_view utf8) override {
+    const int right = std::min(width, x + 7 * wq::CharacterCount(utf8));
+    for (int row = std::max(y, 0); row < std::min(height, y + 16); ++row) {
+      const int left = std::max(x, 0);
+      if (right > left) std::memset(pixels + row * stride + left * 4, 0xFF, static_cast<std::size_t>(right - left) * 4);
+    }
+  }
+};
+
+wq::FrameHeader BenchHeader() {
+  wq::FrameHeader h;
+  h.SetFlags(0x41);
+  h.SetTitleKey(0x0202);
+  h.SetDateTime(wq::DateTime{2012, 3, 7, 14, 5, 9});
+  h.SetFps(25);
+  h.SetCause(2);
+  h.SetSpeedPresent(true);
+  h.SetSpeed(87);
+  h.SetIndicators(2);
+  h.SetGpsChars("5545.1234", "03736.0000");
+  h.SetAzimuthHalf(67);
+  h.SetDistance(12345678);
+  return h;
+}
+
+// The whole presentation of one frame at 1024 x 768 with every adjustment on
+// (Flip, Flop, АРУ, gamma 28 / 20, sharpness 2) and titles, beside libyuv's
+// bilinear scaling of the same picture alone.
+void BM_DrawFrameVsLibyuvScale(benchmark::State& state) {
+  const bool quad = state.range(0) != 0;
+  constexpr int kWidth = 1024, kHeight = 768;
+  const wq::Surface source = SourcePicture();
+  wq::Surface theirs(kWidth, kHeight);
+  wq::Presentation presentation;
+  BoxText text;
+  wq::FrameHeader header = BenchHeader();
+  wq::PresentationSettings settings;
+  settings.layout = quad ? wq::CameraLayout::Quad : wq::CameraLayout::All;
+  settings.flip = settings.flop = settings.levels = settings.gamma_on = true;
+  settings.gamma = 28;
+  settings.sharpen = 2;
+  // Surfaces get their size on the first frame; frames after it allocate nothing.
+  presentation.DrawFrame(source.pixels(), header, settings, kWidth, kHeight, &text);
+
+  double best_ours = 1e9, best_libyuv = 1e9;
+  std::uint64_t allocations = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    header.SetFlags(static_cast<std::uint8_t>(0x40 | (frame & 3)));  // the four cameras in turn
+    header.SetAzimuthHalf(static_cast<std::uint8_t>(frame++ % 180));
+    const auto a = Clock::now();
+    const std::uint64_t before = wqbench::AllocationCount();
+    presentation.DrawFrame(source.pixels(), header, settings, kWidth, kHeight, &text);
+    benchmark::DoNotOptimize(presentation.ShowFrameInfo(header, settings).count);
+    allocations += wqbench::AllocationCount() - before;
+    const auto b = Clock::now();
+    libyuv::ARGBScale(source.pixels(), source.stride(), kSourceWidth, kSourceHeight, theirs.pixels(),
+                      theirs.stride(), kWidth, kHeight, libyuv::kFilterBilinear);
+    const auto c = Clock::now();
+    benchmark::DoNotOptimize(presentation.pixels());
+    benchmark::DoNotOptimize(theirs.pixels());
+    best_ours = std::min(best_ours, Seconds(b - a));
+    best_libyuv = std::min(best_libyuv, Seconds(c - b));
+  }
+  state.counters["ours_us"] = best_ours * 1e6;
+  state.counters["libyuv_scale_us"] = best_libyuv * 1e6;
+  state.counters["ratio"] = best_ours / best_libyuv;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.SetLabel(quad ? "quad" : "single");
+}
+BENCHMARK(BM_DrawFrameVsLibyuvScale)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

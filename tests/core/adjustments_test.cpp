@@ -89,6 +89,27 @@ TEST(AdjustmentsTest, AutoLevelsLeavesAFullRangePictureAlone) {
   EXPECT_TRUE(MeasureLevels(p.View()).active);
 }
 
+TEST(AdjustmentsTest, LevelsArithmeticMatchesTheTablesForEveryRange) {
+  // Every minimum..maximum span and every value in it, in each channel.
+  for (int range = 1; range < 256; ++range) {
+    const int low = (range * 37) % (256 - range);
+    Picture p(range + 1, 1);
+    for (int x = 0; x <= range; ++x) {
+      p.At(x, 0)[0] = static_cast<std::uint8_t>(low + x);
+      p.At(x, 0)[1] = static_cast<std::uint8_t>(low + range - x);
+      p.At(x, 0)[2] = static_cast<std::uint8_t>(x % 2 ? low : low + range);
+      p.At(x, 0)[3] = static_cast<std::uint8_t>(x);
+    }
+    Picture expected = p;
+    AutoLevels(expected.View(), SimdLevel::Scalar);
+    for (SimdLevel level : Levels()) {
+      Picture actual = p;
+      AutoLevels(actual.View(), level);
+      ASSERT_EQ(actual.bytes, expected.bytes) << "range " << range << " " << SimdName(level);
+    }
+  }
+}
+
 TEST(AdjustmentsTest, GammaTableFollowsThePowerCurve) {
   struct Case {
     int slide, index, expected;
@@ -159,6 +180,10 @@ TEST(AdjustmentsTest, SimdPathsMatchTheScalarReference) {
       Flip(expected.View(), SimdLevel::Scalar);
       Flip(actual.View(), level);
       ASSERT_EQ(actual.bytes, expected.bytes) << "Flip " << SimdName(level) << " " << w << "x" << h;
+      Flop(expected.View());
+      actual = original;
+      FlipFlop(actual.View(), true, true, level);
+      ASSERT_EQ(actual.bytes, expected.bytes) << "FlipFlop " << SimdName(level) << " " << w << "x" << h;
 
       // Random pictures nearly always span 0..255; shrink the range so that
       // the levels really measure something.
@@ -168,6 +193,10 @@ TEST(AdjustmentsTest, SimdPathsMatchTheScalarReference) {
       const LevelsTables b = MeasureLevels(narrow.View(), level);
       ASSERT_EQ(a.channel, b.channel) << "levels " << SimdName(level);
       ASSERT_EQ(a.active, b.active);
+      Picture l_expected = narrow, l_actual = narrow;
+      AutoLevels(l_expected.View(), SimdLevel::Scalar);
+      AutoLevels(l_actual.View(), level);
+      ASSERT_EQ(l_actual.bytes, l_expected.bytes) << "AutoLevels " << SimdName(level);
 
       for (int d : {1, 2, 3, 10}) {
         Picture s_expected = original, s_actual = original;

@@ -19,6 +19,29 @@ void FlipRowScalar(std::uint8_t* row, int width) {
   }
 }
 
+void TurnRowsScalar(std::uint8_t* a, std::uint8_t* b, int width, int from) {
+  for (int x = from; x < width; ++x) {
+    std::uint8_t* p = a + x * 4;
+    std::uint8_t* q = b + (width - 1 - x) * 4;
+    std::uint32_t u, v;
+    std::memcpy(&u, p, 4);
+    std::memcpy(&v, q, 4);
+    std::memcpy(p, &v, 4);
+    std::memcpy(q, &u, 4);
+  }
+}
+
+void TurnRows(std::uint8_t* a, std::uint8_t* b, int width) { TurnRowsScalar(a, b, width, 0); }
+
+void LevelsRowScalar(std::uint8_t* row, int width, const LevelsArithmetic& levels) {
+  for (int x = 0; x < width; ++x) {
+    for (int k = 0; k < 4; ++k) {
+      std::uint8_t& v = row[x * 4 + k];
+      v = static_cast<std::uint8_t>(((v - levels.low[k]) * levels.scale[k]) >> 16);
+    }
+  }
+}
+
 void MinMaxRowScalar(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs) {
   for (int x = 0; x < width; ++x) {
     for (int k = 0; k < 3; ++k) {
@@ -43,7 +66,9 @@ void SharpenRowScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint
   SharpenSpanScalar(row, up, down, width, d, 0, width);
 }
 
-AdjustKernels ScalarAdjustKernels() { return {FlipRowScalar, MinMaxRowScalar, SharpenRowScalar}; }
+AdjustKernels ScalarAdjustKernels() {
+  return {FlipRowScalar, TurnRows, LevelsRowScalar, MinMaxRowScalar, SharpenRowScalar};
+}
 
 }  // namespace adjust_detail
 
@@ -94,6 +119,7 @@ LevelsTables MeasureLevels(ConstPictureView picture, SimdLevel level) {
   for (int y = 0; y < picture.height; ++y) kernels.min_max_row(picture.Row(y), picture.width, mins, maxs);
 
   LevelsTables tables;
+  for (int k = 0; k < 3; ++k) tables.minimum[k] = mins[k], tables.maximum[k] = maxs[k];
   tables.active = !(mins[0] == 0 && mins[1] == 0 && mins[2] == 0 && maxs[0] == 255 && maxs[1] == 255 &&
                     maxs[2] == 255);
   for (int k = 0; k < 3; ++k) {
@@ -125,24 +151,53 @@ void ApplyPixelTables(PictureView picture, const PixelTables& tables) {
   const std::uint8_t* t1 = tables[1].data();
   const std::uint8_t* t2 = tables[2].data();
   const std::uint8_t* t3 = tables[3].data();
+  const int bytes = picture.width * 4;
   for (int y = 0; y < picture.height; ++y) {
     std::uint8_t* p = picture.Row(y);
-    for (int x = 0; x < picture.width; ++x, p += 4) {
-      std::uint32_t v;
-      std::memcpy(&v, p, 4);
-      v = static_cast<std::uint32_t>(t0[v & 255]) | (static_cast<std::uint32_t>(t1[(v >> 8) & 255]) << 8) |
-          (static_cast<std::uint32_t>(t2[(v >> 16) & 255]) << 16) | (static_cast<std::uint32_t>(t3[v >> 24]) << 24);
-      std::memcpy(p, &v, 4);
+    // Byte by byte: cheaper than taking a pixel word apart.
+    for (int i = 0; i < bytes; i += 4) {
+      p[i] = t0[p[i]];
+      p[i + 1] = t1[p[i + 1]];
+      p[i + 2] = t2[p[i + 2]];
+      p[i + 3] = t3[p[i + 3]];
     }
   }
 }
 
-void AutoLevels(PictureView picture, SimdLevel level) {
-  const LevelsTables levels = MeasureLevels(picture, level);
+void ApplyLevels(PictureView picture, const LevelsTables& levels, SimdLevel level) {
   if (!levels.active) return;
-  PixelTables tables = IdentityTables();
-  for (int k = 0; k < 3; ++k) tables[k] = levels.channel[k];
-  ApplyPixelTables(picture, tables);
+  if (level == SimdLevel::Scalar) {
+    PixelTables tables = IdentityTables();
+    for (int k = 0; k < 3; ++k) tables[k] = levels.channel[k];
+    ApplyPixelTables(picture, tables);
+    return;
+  }
+  adjust_detail::LevelsArithmetic arithmetic{{0, 0, 0, 0}, {65536, 65536, 65536, 65536}};
+  for (int k = 0; k < 3; ++k) {
+    const int range = levels.maximum[k] - levels.minimum[k];
+    if (range <= 0) continue;
+    arithmetic.low[k] = levels.minimum[k];
+    arithmetic.scale[k] = static_cast<std::uint32_t>((255u * 65536u + static_cast<unsigned>(range) - 1) /
+                                                     static_cast<unsigned>(range));
+  }
+  const auto kernels = KernelsFor(level);
+  for (int y = 0; y < picture.height; ++y) kernels.levels_row(picture.Row(y), picture.width, arithmetic);
+}
+
+void AutoLevels(PictureView picture, SimdLevel level) { ApplyLevels(picture, MeasureLevels(picture, level), level); }
+
+void FlipFlop(PictureView picture, bool flip, bool flop, SimdLevel level) {
+  if (!(flip && flop)) {
+    if (flip) Flip(picture, level);
+    if (flop) Flop(picture);
+    return;
+  }
+  // Both: the picture turned half round, each pixel swapped with its
+  // opposite in one pass.
+  const auto kernels = KernelsFor(level);
+  int top = 0, bottom = picture.height - 1;
+  for (; top < bottom; ++top, --bottom) kernels.turn_rows(picture.Row(top), picture.Row(bottom), picture.width);
+  if (top == bottom) kernels.flip_row(picture.Row(top), picture.width);
 }
 
 std::array<std::uint8_t, 256> GammaTable(int slide) {

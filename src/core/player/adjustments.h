@@ -24,6 +24,8 @@ struct LevelsTables {
   /// False when the picture is left unchanged (all three minima 0 and all
   /// three maxima 255).
   bool active = false;
+  /// Each channel's minimum and maximum over the picture.
+  std::array<std::uint8_t, 3> minimum{}, maximum{};
 };
 
 /// Finds each colour channel's minimum and maximum over the picture and
@@ -31,8 +33,14 @@ struct LevelsTables {
 /// dropped); a channel whose maximum equals its minimum keeps its values.
 LevelsTables MeasureLevels(ConstPictureView picture, SimdLevel level = DetectSimd());
 
-/// "АРУ": MeasureLevels, then the tables applied to the colour bytes.
+/// Applies levels measured on this same picture to its colour bytes.
+void ApplyLevels(PictureView picture, const LevelsTables& levels, SimdLevel level = DetectSimd());
+
+/// "АРУ": MeasureLevels, then ApplyLevels.
 void AutoLevels(PictureView picture, SimdLevel level = DetectSimd());
+
+/// Flip and Flop together ("Flip" then "Flop") in one pass over the picture.
+void FlipFlop(PictureView picture, bool flip, bool flop, SimdLevel level = DetectSimd());
 
 /// One lookup table per byte of a pixel (blue, green, red, fourth).
 using PixelTables = std::array<std::array<std::uint8_t, 256>, 4>;

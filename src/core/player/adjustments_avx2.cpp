@@ -23,6 +23,50 @@ void FlipRowAvx2(std::uint8_t* row, int width) {
   FlipRowScalar(row + l * 4, r - l);
 }
 
+void TurnRowsAvx2(std::uint8_t* a, std::uint8_t* b, int width) {
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint8_t* p = a + x * 4;
+    std::uint8_t* q = b + (width - 8 - x) * 4;
+    const __m256i u = LoadU(p), v = LoadU(q);
+    StoreU(p, _mm256_permutevar8x32_epi32(v, reverse));
+    StoreU(q, _mm256_permutevar8x32_epi32(u, reverse));
+  }
+  TurnRowsScalar(a, b, width, x);
+}
+
+// ((v - low) * scale) >> 16 per byte with scale split into 16-bit halves:
+// (v - low) * (scale >> 16) + (((v - low) * (scale & 0xFFFF)) >> 16).
+inline __m256i LevelsHalf(__m256i v, __m256i low, __m256i high_scale, __m256i low_scale) {
+  const __m256i m = _mm256_sub_epi16(v, low);
+  return _mm256_add_epi16(_mm256_mullo_epi16(m, high_scale), _mm256_mulhi_epu16(m, low_scale));
+}
+
+void LevelsRowAvx2(std::uint8_t* row, int width, const LevelsArithmetic& levels) {
+  const auto pattern = [](int a, int b, int c, int d) {
+    return _mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(a & 0xFFFF) |
+                                                    (static_cast<std::uint64_t>(b & 0xFFFF) << 16) |
+                                                    (static_cast<std::uint64_t>(c & 0xFFFF) << 32) |
+                                                    (static_cast<std::uint64_t>(d & 0xFFFF) << 48)));
+  };
+  const __m256i low = pattern(levels.low[0], levels.low[1], levels.low[2], levels.low[3]);
+  const __m256i high_scale = pattern(static_cast<int>(levels.scale[0] >> 16), static_cast<int>(levels.scale[1] >> 16),
+                                static_cast<int>(levels.scale[2] >> 16), static_cast<int>(levels.scale[3] >> 16));
+  const __m256i low_scale = pattern(static_cast<int>(levels.scale[0]), static_cast<int>(levels.scale[1]),
+                               static_cast<int>(levels.scale[2]), static_cast<int>(levels.scale[3]));
+  const __m256i zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint8_t* p = row + x * 4;
+    const __m256i v = LoadU(p);
+    const __m256i a = LevelsHalf(_mm256_unpacklo_epi8(v, zero), low, high_scale, low_scale);
+    const __m256i b = LevelsHalf(_mm256_unpackhi_epi8(v, zero), low, high_scale, low_scale);
+    StoreU(p, _mm256_packus_epi16(a, b));
+  }
+  LevelsRowScalar(row + x * 4, width - x, levels);
+}
+
 void MinMaxRowAvx2(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs) {
   __m256i lo = _mm256_set1_epi8(static_cast<char>(0xFF));
   __m256i hi = _mm256_setzero_si256();
@@ -85,6 +129,6 @@ void SharpenRowAvx2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_
 
 }  // namespace
 
-AdjustKernels Avx2AdjustKernels() { return {FlipRowAvx2, MinMaxRowAvx2, SharpenRowAvx2}; }
+AdjustKernels Avx2AdjustKernels() { return {FlipRowAvx2, TurnRowsAvx2, LevelsRowAvx2, MinMaxRowAvx2, SharpenRowAvx2}; }
 
 }  // namespace wq::adjust_detail

@@ -22,6 +22,49 @@ void FlipRowSse2(std::uint8_t* row, int width) {
   FlipRowScalar(row + l * 4, r - l);
 }
 
+void TurnRowsSse2(std::uint8_t* a, std::uint8_t* b, int width) {
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    std::uint8_t* p = a + x * 4;
+    std::uint8_t* q = b + (width - 4 - x) * 4;
+    const __m128i u = LoadU(p), v = LoadU(q);
+    StoreU(p, _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
+    StoreU(q, _mm_shuffle_epi32(u, _MM_SHUFFLE(0, 1, 2, 3)));
+  }
+  TurnRowsScalar(a, b, width, x);
+}
+
+// ((v - low) * scale) >> 16 per byte with scale split into 16-bit halves:
+// (v - low) * (scale >> 16) + (((v - low) * (scale & 0xFFFF)) >> 16).
+inline __m128i LevelsHalf(__m128i v, __m128i low, __m128i high_scale, __m128i low_scale) {
+  const __m128i m = _mm_sub_epi16(v, low);
+  return _mm_add_epi16(_mm_mullo_epi16(m, high_scale), _mm_mulhi_epu16(m, low_scale));
+}
+
+void LevelsRowSse2(std::uint8_t* row, int width, const LevelsArithmetic& levels) {
+  const auto pattern = [](int a, int b, int c, int d) {
+    return _mm_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(a & 0xFFFF) |
+                                                    (static_cast<std::uint64_t>(b & 0xFFFF) << 16) |
+                                                    (static_cast<std::uint64_t>(c & 0xFFFF) << 32) |
+                                                    (static_cast<std::uint64_t>(d & 0xFFFF) << 48)));
+  };
+  const __m128i low = pattern(levels.low[0], levels.low[1], levels.low[2], levels.low[3]);
+  const __m128i high_scale = pattern(static_cast<int>(levels.scale[0] >> 16), static_cast<int>(levels.scale[1] >> 16),
+                                static_cast<int>(levels.scale[2] >> 16), static_cast<int>(levels.scale[3] >> 16));
+  const __m128i low_scale = pattern(static_cast<int>(levels.scale[0]), static_cast<int>(levels.scale[1]),
+                               static_cast<int>(levels.scale[2]), static_cast<int>(levels.scale[3]));
+  const __m128i zero = _mm_setzero_si128();
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    std::uint8_t* p = row + x * 4;
+    const __m128i v = LoadU(p);
+    const __m128i a = LevelsHalf(_mm_unpacklo_epi8(v, zero), low, high_scale, low_scale);
+    const __m128i b = LevelsHalf(_mm_unpackhi_epi8(v, zero), low, high_scale, low_scale);
+    StoreU(p, _mm_packus_epi16(a, b));
+  }
+  LevelsRowScalar(row + x * 4, width - x, levels);
+}
+
 void MinMaxRowSse2(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs) {
   __m128i lo = _mm_set1_epi8(static_cast<char>(0xFF));
   __m128i hi = _mm_setzero_si128();
@@ -81,6 +124,6 @@ void SharpenRowSse2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_
 
 }  // namespace
 
-AdjustKernels Sse2AdjustKernels() { return {FlipRowSse2, MinMaxRowSse2, SharpenRowSse2}; }
+AdjustKernels Sse2AdjustKernels() { return {FlipRowSse2, TurnRowsSse2, LevelsRowSse2, MinMaxRowSse2, SharpenRowSse2}; }
 
 }  // namespace wq::adjust_detail

@@ -24,8 +24,7 @@ Presentation::Presentation() : m_scaled(kPictureWidth, kSourceRows) {
 }
 
 void Presentation::Adjust(PictureView picture, const PresentationSettings& settings) {
-  if (settings.flip) Flip(picture);
-  if (settings.flop) Flop(picture);
+  FlipFlop(picture, settings.flip, settings.flop);
   LevelsTables levels;
   if (settings.levels) levels = MeasureLevels(picture);
   const bool use_levels = settings.levels && levels.active;
@@ -36,15 +35,17 @@ void Presentation::Adjust(PictureView picture, const PresentationSettings& setti
       m_gamma = GammaTable(slide);
     }
   }
-  // Levels and gamma are both byte lookups: run them as one.
+  // Gamma 20 / 20 is the identity. Levels and gamma are both byte lookups:
+  // together they run as one; levels alone run as arithmetic.
   const bool use_gamma = settings.gamma_on && m_gamma_slide != 20;
-  if (use_levels || use_gamma) {
+  if (use_levels && !use_gamma) {
+    ApplyLevels(picture, levels);
+  } else if (use_gamma && !use_levels) {
+    ApplyGamma(picture, m_gamma);
+  } else if (use_levels && use_gamma) {
     PixelTables tables;
     for (int k = 0; k < 4; ++k) {
-      for (int v = 0; v < 256; ++v) {
-        const int level = (use_levels && k < 3) ? levels.channel[k][v] : v;
-        tables[k][v] = use_gamma ? m_gamma[level] : static_cast<std::uint8_t>(level);
-      }
+      for (int v = 0; v < 256; ++v) tables[k][v] = m_gamma[k < 3 ? levels.channel[k][v] : v];
     }
     ApplyPixelTables(picture, tables);
   }
