@@ -136,6 +136,19 @@ TEST(AdjustmentsTest, GammaReplacesTheFourthByteToo) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(p.At(0, 0)[k], 128) << "byte " << k;
 }
 
+TEST(AdjustmentsTest, GammaPairsGiveTheSameBytesAsTheTable) {
+  std::mt19937 random(5);
+  const Picture original = RandomPicture(random, 37, 11, 3);
+  GammaPairs pairs;
+  for (int slide : {1, 13, 28, 40}) {
+    Picture expected = original, actual = original;
+    ApplyGamma(expected.View(), GammaTable(slide));
+    pairs.Build(GammaTable(slide));
+    pairs.Apply(actual.View());
+    ASSERT_EQ(actual.bytes, expected.bytes) << "slide " << slide;
+  }
+}
+
 TEST(AdjustmentsTest, SharpenWorksInPlaceReadingRowsAlreadyDone) {
   struct Case {
     std::vector<std::vector<int>> in, out;

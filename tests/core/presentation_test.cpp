@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "player/adjustments.h"
 #include "player/compass.h"
 #include "player/presentation.h"
 #include "player/scale_bilinear.h"
@@ -158,6 +159,47 @@ TEST(PresentationTest, SingleLayoutFlipsTheScaledPicture) {
       ASSERT_EQ(std::memcmp(a.Row(y) + x * 4, b.Row(y) + (a.width - 1 - x) * 4, 3), 0) << x << "," << y;
     }
   }
+}
+
+TEST(PresentationTest, AdjustmentsRunInTheirOrderAfterScalingOrBeforeItInQuad) {
+  // A picture that does not span 0..255, so that the levels act.
+  auto picture = Pattern();
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (i % 4 != 3) picture[i] = static_cast<std::uint8_t>(30 + picture[i] / 2);
+  }
+  const ConstPictureView source{picture.data(), kPictureWidth, 255, kPictureStride};
+  PresentationSettings s;
+  s.titles = false;
+  s.flip = s.flop = s.levels = s.gamma_on = true;
+  s.gamma = 31;
+  s.sharpen = 3;
+  const auto adjust = [&](PictureView v) {
+    Flip(v, SimdLevel::Scalar);
+    Flop(v);
+    AutoLevels(v, SimdLevel::Scalar);
+    ApplyGamma(v, GammaTable(s.gamma));
+    Sharpen(v, s.sharpen, SimdLevel::Scalar);
+  };
+
+  Surface expected(210, 130);
+  ScaleBilinearReference(source, expected.View());
+  adjust(expected.View());
+  Presentation single;
+  single.DrawFrame(picture.data(), Header(0), s, 210, 130, nullptr);
+  EXPECT_EQ(Bytes(single.Picture()), Bytes(expected.View()));
+
+  // Quad: the adjustments work on a copy of the source, which is then scaled.
+  Surface work(kPictureWidth, 255);
+  std::memcpy(work.pixels(), picture.data(), work.size_bytes());
+  adjust(work.View());
+  Surface quadrant(105, 65);
+  ScaleBilinearReference(work.View(), quadrant.View());
+  Presentation quad;
+  s.layout = CameraLayout::Quad;
+  quad.DrawFrame(picture.data(), Header(1), s, 210, 130, nullptr);
+  Surface mosaic(210, 130);
+  CopyPicture(quadrant.View(), mosaic.View(), 105, 0);
+  EXPECT_EQ(Bytes(quad.Picture()), Bytes(mosaic.View()));
 }
 
 TEST(PresentationTest, AreaOf340x256Scales255SourceRowsTo256) {

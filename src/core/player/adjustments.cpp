@@ -220,6 +220,28 @@ void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table)
   ApplyPixelTables(picture, tables);
 }
 
+void GammaPairs::Build(const std::array<std::uint8_t, 256>& table) {
+  m_pairs.resize(65536);
+  for (int hi = 0; hi < 256; ++hi) {
+    std::uint16_t* row = m_pairs.data() + hi * 256;
+    const auto high = static_cast<std::uint16_t>(table[hi] << 8);
+    for (int lo = 0; lo < 256; ++lo) row[lo] = static_cast<std::uint16_t>(high | table[lo]);
+  }
+}
+
+void GammaPairs::Apply(PictureView picture) const {
+  const std::uint16_t* pairs = m_pairs.data();
+  for (int y = 0; y < picture.height; ++y) {
+    std::uint8_t* p = picture.Row(y);
+    for (int x = 0; x < picture.width; ++x, p += 4) {
+      std::uint32_t v;
+      std::memcpy(&v, p, 4);
+      v = pairs[v & 0xFFFF] | (static_cast<std::uint32_t>(pairs[v >> 16]) << 16);
+      std::memcpy(p, &v, 4);
+    }
+  }
+}
+
 void Sharpen(PictureView picture, int distance, SimdLevel level) {
   const int d = std::clamp(distance, 0, 10);
   if (d == 0 || picture.width <= 0 || picture.height <= 0) return;

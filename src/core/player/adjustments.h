@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/simd.h"
 #include "player/surface.h"
@@ -61,6 +62,19 @@ std::array<std::uint8_t, 256> GammaTable(int slide);
 /// Replaces every byte of every pixel, the fourth byte included, by its
 /// entry in `table`.
 void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table);
+
+/// ApplyGamma two bytes at a time through a table of byte pairs (128 KiB,
+/// built once per gamma value): same result, about twice as fast.
+class GammaPairs {
+ public:
+  /// Builds the pair table of `table` (allocates the first time only).
+  void Build(const std::array<std::uint8_t, 256>& table);
+  /// Replaces every byte of every pixel by its gamma entry. Needs Build.
+  void Apply(PictureView picture) const;
+
+ private:
+  std::vector<std::uint16_t> m_pairs;  // entry (hi << 8) | lo = table[hi] << 8 | table[lo]
+};
 
 /// Sharpness with distance `distance` (`slideSharpen`, 0..10; clamped),
 /// in place, row by row from the top and left to right: each colour byte P

@@ -20,6 +20,7 @@ ConstPictureView SourceView(const std::uint8_t* source_picture) {
 }  // namespace
 
 Presentation::Presentation() : m_scaled(kPictureWidth, kSourceRows) {
+  m_gamma_pairs.Build(GammaTable(m_gamma_slide));
   for (std::string& line : m_info.lines) line.reserve(160);
 }
 
@@ -32,23 +33,13 @@ void Presentation::Adjust(PictureView picture, const PresentationSettings& setti
     const int slide = std::clamp(settings.gamma, 1, 40);
     if (slide != m_gamma_slide) {
       m_gamma_slide = slide;
-      m_gamma = GammaTable(slide);
+      m_gamma_pairs.Build(GammaTable(slide));
     }
   }
-  // Gamma 20 / 20 is the identity. Levels and gamma are both byte lookups:
-  // together they run as one; levels alone run as arithmetic.
+  // Gamma 20 / 20 is the identity.
   const bool use_gamma = settings.gamma_on && m_gamma_slide != 20;
-  if (use_levels && !use_gamma) {
-    ApplyLevels(picture, levels);
-  } else if (use_gamma && !use_levels) {
-    ApplyGamma(picture, m_gamma);
-  } else if (use_levels && use_gamma) {
-    PixelTables tables;
-    for (int k = 0; k < 4; ++k) {
-      for (int v = 0; v < 256; ++v) tables[k][v] = m_gamma[k < 3 ? levels.channel[k][v] : v];
-    }
-    ApplyPixelTables(picture, tables);
-  }
+  if (use_levels) ApplyLevels(picture, levels);
+  if (use_gamma) m_gamma_pairs.Apply(picture);
   if (settings.gamma_on) Sharpen(picture, settings.sharpen);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "player/adjustments.h"
 #include "player/camera_layout.h"
 #include "player/compass.h"
 #include "player/scale_bilinear.h"
@@ -119,8 +120,8 @@ class Presentation {
   Surface m_finished;  // quad mosaic with titles (Quad layout)
   bool m_quad = false;           // the last DrawFrame was in the Quad layout
   bool m_titled_mosaic = false;  // m_finished holds the mosaic with titles
-  int m_gamma_slide = 20;        // slider value m_gamma was built for
-  std::array<std::uint8_t, 256> m_gamma{};
+  int m_gamma_slide = 20;        // slider value m_gamma_pairs was built for
+  GammaPairs m_gamma_pairs;
   std::array<std::uint8_t, 4> m_ages{};
   BilinearScaler m_scaler;
   CompassNeedle m_needle;
