@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <random>
 #include <vector>
@@ -137,10 +138,12 @@ wq::FrameHeader BenchHeader() {
 }
 
 // The whole presentation of one frame at 1024 x 768 with every adjustment on
-// (Flip, Flop, АРУ, gamma 28 / 20, sharpness 2) and titles, beside libyuv's
-// bilinear scaling of the same picture alone.
+// (Flip, Flop, АРУ, the gamma box with the slider at range(1) (20 is its
+// start value, where gamma itself is the identity), sharpness 2) and titles,
+// beside libyuv's bilinear scaling of the same picture alone.
 void BM_DrawFrameVsLibyuvScale(benchmark::State& state) {
   const bool quad = state.range(0) != 0;
+  const int gamma = static_cast<int>(state.range(1));
   constexpr int kWidth = 1024, kHeight = 768;
   const wq::Surface source = SourcePicture();
   wq::Surface theirs(kWidth, kHeight);
@@ -150,7 +153,7 @@ void BM_DrawFrameVsLibyuvScale(benchmark::State& state) {
   wq::PresentationSettings settings;
   settings.layout = quad ? wq::CameraLayout::Quad : wq::CameraLayout::All;
   settings.flip = settings.flop = settings.levels = settings.gamma_on = true;
-  settings.gamma = 28;
+  settings.gamma = gamma;
   settings.sharpen = 2;
   // Surfaces get their size on the first frame; frames after it allocate nothing.
   presentation.DrawFrame(source.pixels(), header, settings, kWidth, kHeight, &text);
@@ -180,9 +183,13 @@ void BM_DrawFrameVsLibyuvScale(benchmark::State& state) {
   state.counters["ratio"] = best_ours / best_libyuv;
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-  state.SetLabel(quad ? "quad" : "single");
+  state.SetLabel(std::string(quad ? "quad" : "single") + ", gamma " + std::to_string(gamma) + "/20");
 }
-BENCHMARK(BM_DrawFrameVsLibyuvScale)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrameVsLibyuvScale)
+    ->Args({0, 28})
+    ->Args({0, 20})
+    ->Args({1, 28})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

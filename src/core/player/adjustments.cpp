@@ -242,27 +242,24 @@ void GammaPairs::Apply(PictureView picture) const {
   }
 }
 
-void Sharpen(PictureView picture, int distance, SimdLevel level) {
+void SharpenRow(PictureView picture, int y, int distance, SimdLevel level) {
   const int d = std::clamp(distance, 0, 10);
-  if (d == 0 || picture.width <= 0 || picture.height <= 0) return;
-  const int h = picture.height;
-  if (level == SimdLevel::Scalar) {
-    // The reference: every byte strictly in order.
-    for (int y = 0; y < h; ++y) SharpenRowInOrder(picture, y, d);
-    return;
+  if (d == 0 || y < 0 || y >= picture.height || picture.width <= 0) return;
+  const int up = std::max(y - d, 0);
+  const int down = std::min(y + d, picture.height - 1);
+  // The scalar level is the reference: every byte strictly in order. The
+  // first and last rows may read themselves (their neighbour row is clamped
+  // onto them) and always go that way. Elsewhere a row reads only other
+  // rows, so its pixels can be made in any order (and many at a time).
+  if (level == SimdLevel::Scalar || up == y || down == y) {
+    SharpenRowInOrder(picture, y, d);
+  } else {
+    KernelsFor(level).sharpen_row(picture.Row(y), picture.Row(up), picture.Row(down), picture.width, d);
   }
-  const auto kernels = KernelsFor(level);
-  for (int y = 0; y < h; ++y) {
-    const int up = std::max(y - d, 0);
-    const int down = std::min(y + d, h - 1);
-    // Elsewhere the row reads only other rows, so its pixels can be made in
-    // any order (and many at a time).
-    if (up == y || down == y) {
-      SharpenRowInOrder(picture, y, d);
-    } else {
-      kernels.sharpen_row(picture.Row(y), picture.Row(up), picture.Row(down), picture.width, d);
-    }
-  }
+}
+
+void Sharpen(PictureView picture, int distance, SimdLevel level) {
+  for (int y = 0; y < picture.height; ++y) SharpenRow(picture, y, distance, level);
 }
 
 void FillBlack(PictureView picture) {

@@ -85,6 +85,10 @@ class GammaPairs {
 /// The scalar level is the reference that runs every byte in order.
 void Sharpen(PictureView picture, int distance, SimdLevel level = DetectSimd());
 
+/// Row `y` of Sharpen alone: rows above it must have been sharpened already
+/// and rows below not yet. Sharpen runs this for every row in order.
+void SharpenRow(PictureView picture, int y, int distance, SimdLevel level = DetectSimd());
+
 /// Fills the picture with zero bytes (black).
 void FillBlack(PictureView picture);
 

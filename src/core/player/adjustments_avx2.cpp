@@ -91,13 +91,17 @@ void MinMaxRowAvx2(const std::uint8_t* row, int width, std::uint8_t* mins, std::
   MinMaxRowScalar(row + x * 4, width - x, mins, maxs);
 }
 
-// 10 P - UL - UR - DL - DR for 16 bytes widened to 16 bits, then / 6 with the
-// multiply-high by 10923 (exact for 0..2550), negatives to 0.
-inline __m256i SharpenHalf(__m256i p, __m256i ul, __m256i ur, __m256i dl, __m256i dr) {
-  const __m256i ten_p = _mm256_add_epi16(_mm256_slli_epi16(p, 3), _mm256_slli_epi16(p, 1));
-  const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_add_epi16(dl, dr));
-  const __m256i v = _mm256_max_epi16(_mm256_sub_epi16(ten_p, sum), _mm256_setzero_si256());
-  return _mm256_mulhi_epu16(v, _mm256_set1_epi16(10923));
+// 10 P - UL - UR - DL - DR as three unsigned-by-signed byte multiply-adds
+// over byte pairs (P, UL) x (10, -1), (UR, DL) x (-1, -1), (DR, 0) x (-1, 0);
+// the sums stay within -1020..2550, so the 16-bit saturation never acts.
+// Then / 6 by the multiply-high with 10923 (exact for 0..2550), negatives
+// to 0.
+inline __m256i SharpenHalf(__m256i p_ul, __m256i ur_dl, __m256i dr_0) {
+  const __m256i v = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_maddubs_epi16(p_ul, _mm256_set1_epi16(static_cast<short>(0xFF0A))),
+                       _mm256_maddubs_epi16(ur_dl, _mm256_set1_epi16(-1))),
+      _mm256_maddubs_epi16(dr_0, _mm256_set1_epi16(0x00FF)));
+  return _mm256_mulhi_epu16(_mm256_max_epi16(v, _mm256_setzero_si256()), _mm256_set1_epi16(10923));
 }
 
 void SharpenRowAvx2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d) {
@@ -116,11 +120,9 @@ void SharpenRowAvx2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_
     const __m256i dl = LoadU(down + i - off), dr = LoadU(down + i + off);
     // Unpacking and packing both work within 128-bit halves, so the bytes
     // come back in their places.
-    const __m256i low = SharpenHalf(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(ul, zero),
-                                    _mm256_unpacklo_epi8(ur, zero), _mm256_unpacklo_epi8(dl, zero),
+    const __m256i low = SharpenHalf(_mm256_unpacklo_epi8(p, ul), _mm256_unpacklo_epi8(ur, dl),
                                     _mm256_unpacklo_epi8(dr, zero));
-    const __m256i high = SharpenHalf(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(ul, zero),
-                                     _mm256_unpackhi_epi8(ur, zero), _mm256_unpackhi_epi8(dl, zero),
+    const __m256i high = SharpenHalf(_mm256_unpackhi_epi8(p, ul), _mm256_unpackhi_epi8(ur, dl),
                                      _mm256_unpackhi_epi8(dr, zero));
     StoreU(row + i, _mm256_blendv_epi8(_mm256_packus_epi16(low, high), p, fourth));
   }

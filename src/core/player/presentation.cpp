@@ -38,9 +38,17 @@ void Presentation::Adjust(PictureView picture, const PresentationSettings& setti
   }
   // Gamma 20 / 20 is the identity.
   const bool use_gamma = settings.gamma_on && m_gamma_slide != 20;
-  if (use_levels) ApplyLevels(picture, levels);
-  if (use_gamma) m_gamma_pairs.Apply(picture);
-  if (settings.gamma_on) Sharpen(picture, settings.sharpen);
+  const int sharpen = settings.gamma_on ? std::clamp(settings.sharpen, 0, 10) : 0;
+  // Levels, gamma and sharpness row by row while the rows are in cache:
+  // sharpening row y needs rows down to y + d levelled and gamma-corrected.
+  const auto row = [&](int y) { return PictureView{picture.Row(y), picture.width, 1, picture.stride}; };
+  for (int i = 0; i < picture.height + sharpen; ++i) {
+    if (i < picture.height) {
+      if (use_levels) ApplyLevels(row(i), levels);
+      if (use_gamma) m_gamma_pairs.Apply(row(i));
+    }
+    if (sharpen > 0 && i >= sharpen) SharpenRow(picture, i - sharpen, sharpen);
+  }
 }
 
 void Presentation::DrawFrame(const std::uint8_t* source_picture, const FrameHeader& header,
