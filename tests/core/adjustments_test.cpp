@@ -138,14 +138,20 @@ TEST(AdjustmentsTest, GammaReplacesTheFourthByteToo) {
 
 TEST(AdjustmentsTest, GammaPairsGiveTheSameBytesAsTheTable) {
   std::mt19937 random(5);
-  const Picture original = RandomPicture(random, 37, 11, 3);
   GammaPairs pairs;
-  for (int slide : {1, 13, 28, 40}) {
-    Picture expected = original, actual = original;
-    ApplyGamma(expected.View(), GammaTable(slide));
-    pairs.Build(GammaTable(slide));
-    pairs.Apply(actual.View());
-    ASSERT_EQ(actual.bytes, expected.bytes) << "slide " << slide;
+  // Widths whose rows end inside and on a 64-byte vector.
+  for (int width : {1, 15, 16, 17, 37, 340}) {
+    const Picture original = RandomPicture(random, width, 5, 3);
+    for (int slide : {1, 13, 28, 40}) {
+      Picture expected = original;
+      ApplyGamma(expected.View(), GammaTable(slide));
+      pairs.Build(GammaTable(slide));
+      for (SimdLevel level : Levels()) {
+        Picture actual = original;
+        pairs.Apply(actual.View(), level);
+        ASSERT_EQ(actual.bytes, expected.bytes) << "slide " << slide << " width " << width << " " << SimdName(level);
+      }
+    }
   }
 }
 

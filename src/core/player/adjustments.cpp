@@ -221,6 +221,7 @@ void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table)
 }
 
 void GammaPairs::Build(const std::array<std::uint8_t, 256>& table) {
+  m_table = table;
   m_pairs.resize(65536);
   for (int hi = 0; hi < 256; ++hi) {
     std::uint16_t* row = m_pairs.data() + hi * 256;
@@ -229,7 +230,13 @@ void GammaPairs::Build(const std::array<std::uint8_t, 256>& table) {
   }
 }
 
-void GammaPairs::Apply(PictureView picture) const {
+void GammaPairs::Apply(PictureView picture, SimdLevel level) const {
+  if (level == SimdLevel::Avx2 && adjust_detail::CpuHasByteLookup()) {
+    for (int y = 0; y < picture.height; ++y) {
+      adjust_detail::LookupBytesVbmi(picture.Row(y), picture.width * 4, m_table.data());
+    }
+    return;
+  }
   const std::uint16_t* pairs = m_pairs.data();
   for (int y = 0; y < picture.height; ++y) {
     std::uint8_t* p = picture.Row(y);

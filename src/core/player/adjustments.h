@@ -63,16 +63,18 @@ std::array<std::uint8_t, 256> GammaTable(int slide);
 /// entry in `table`.
 void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table);
 
-/// ApplyGamma two bytes at a time through a table of byte pairs (128 KiB,
-/// built once per gamma value): same result, about twice as fast.
+/// ApplyGamma made fast: at the AVX2 level on a CPU with AVX-512 VBMI a
+/// vector byte lookup, otherwise two bytes at a time through a table of byte
+/// pairs (128 KiB, built once per gamma value). Same bytes as ApplyGamma.
 class GammaPairs {
  public:
-  /// Builds the pair table of `table` (allocates the first time only).
+  /// Builds the tables of `table` (allocates the first time only).
   void Build(const std::array<std::uint8_t, 256>& table);
   /// Replaces every byte of every pixel by its gamma entry. Needs Build.
-  void Apply(PictureView picture) const;
+  void Apply(PictureView picture, SimdLevel level = DetectSimd()) const;
 
  private:
+  std::array<std::uint8_t, 256> m_table{};
   std::vector<std::uint16_t> m_pairs;  // entry (hi << 8) | lo = table[hi] << 8 | table[lo]
 };
 

@@ -28,6 +28,11 @@ struct AdjustKernels {
   void (*sharpen_row)(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d);
 };
 
+/// Whether the CPU can run LookupBytesVbmi (AVX-512 VBMI).
+bool CpuHasByteLookup();
+/// bytes[i] = table[bytes[i]] for `count` bytes (AVX-512 VBMI).
+void LookupBytesVbmi(std::uint8_t* bytes, int count, const std::uint8_t* table);
+
 AdjustKernels ScalarAdjustKernels();
 AdjustKernels Sse2AdjustKernels();
 AdjustKernels Avx2AdjustKernels();
