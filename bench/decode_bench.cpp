@@ -4,7 +4,8 @@
 // every instruction set it finds, and with AVX and above masked off (its
 // SSSE3 rows), the peer of our SSE2 level. The summary at the end gives the
 // ratios, on CPU time (the machine is shared, so wall time picks up other
-// work), and the heap allocations per decoded frame.
+// work), and the heap allocations per decoded frame. Run with
+// --benchmark_repetitions=N to take each figure's fastest repetition.
 
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
@@ -106,12 +107,21 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      cpu_ns[run.benchmark_name()] = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-      real_ns[run.benchmark_name()] = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+      // With --benchmark_repetitions the fastest repetition stands: other
+      // work on the machine only ever adds time.
+      const double iterations = static_cast<double>(run.iterations);
+      Keep(cpu_ns, run.benchmark_name(), run.cpu_accumulated_time * 1e9 / iterations);
+      Keep(real_ns, run.benchmark_name(), run.real_accumulated_time * 1e9 / iterations);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> cpu_ns, real_ns;
+
+ private:
+  static void Keep(std::map<std::string, double>& times, const std::string& name, double ns) {
+    const auto it = times.find(name);
+    if (it == times.end() || ns < it->second) times[name] = ns;
+  }
 };
 
 }  // namespace

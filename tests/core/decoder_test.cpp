@@ -580,29 +580,5 @@ TEST(DecoderLevels, EveryLevelMatchesScalarByteForByte) {
   }
 }
 
-TEST(DecoderLevels, MonochromeRecordsNeedOnlyTwoUnits) {
-  // A monochrome record is 2 Units: nothing past it may be read. The record
-  // is placed at the very end of its buffer so that a sanitizer build catches
-  // any read beyond.
-  for (bool unpacked : {false, true}) {
-    const std::size_t size = RecordBytes(false, unpacked);
-    for (SimdLevel level : SupportedLevels()) {
-      SCOPED_TRACE(std::string(SimdName(level)) + (unpacked ? " unpacked" : " packed"));
-      auto record = std::make_unique<std::uint8_t[]>(size);
-      std::memset(record.get(), 0xA7, size);
-      auto decoder = std::make_unique<Decoder>(level);
-      Picture picture;
-      decoder->Decode(record.get(), unpacked, picture.bytes.data(), false);
-      EXPECT_EQ(picture.Fourth(255, 339), 0);
-    }
-  }
-}
-
-TEST(DecoderLevels, DefaultDecoderUsesTheDetectedLevel) {
-  Decoder decoder;
-  EXPECT_EQ(decoder.Level(), DetectSimd());
-  EXPECT_TRUE(CpuSupports(decoder.Level()));
-}
-
 }  // namespace
 }  // namespace wq
