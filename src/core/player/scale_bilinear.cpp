@@ -125,7 +125,6 @@ void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
     const std::int64_t sy = y * step_y;
     const int r = static_cast<int>(sy >> 16);
     const int fy = static_cast<int>(sy & 0xFFFF);
-    const std::int64_t sy_next = sy + step_y;
     // Only a one-row source has no row below r.
     const int r2 = r + 1 < sh ? r + 1 : r;
     if (r != upper_row || r2 != lower_row) {
@@ -139,14 +138,17 @@ void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
       upper_row = r;
       lower_row = r2;
     }
-    if (y + 1 < th && (sy_next >> 16) == r) {
-      // The next target row reads the same pair: make both in one pass.
-      kernels.vertical2(top_biased, difference, fy, static_cast<int>(sy_next & 0xFFFF), tw, target.Row(y),
-                        target.Row(y + 1));
-      ++y;
-    } else {
-      kernels.vertical(top_biased, difference, fy, tw, target.Row(y));
+    // The target rows after y that read the same pair are made in one pass.
+    int fys[scale_detail::kMaxPairRows] = {fy};
+    std::uint8_t* rows[scale_detail::kMaxPairRows] = {target.Row(y)};
+    int n = 1;
+    for (std::int64_t next = sy + step_y; n < scale_detail::kMaxPairRows && y + n < th && (next >> 16) == r;
+         next += step_y, ++n) {
+      fys[n] = static_cast<int>(next & 0xFFFF);
+      rows[n] = target.Row(y + n);
     }
+    kernels.vertical_rows(top_biased, difference, fys, n, tw, rows);
+    y += n - 1;
   }
 }
 
@@ -192,10 +194,9 @@ void HorizontalPairScalar(const std::uint8_t* src_row, const ColumnPlan& plan, i
   SplitScalar(upper + from * 4, out + from * 4, (to - from) * 4, top_biased + from * 4, d + from * 4);
 }
 
-void VerticalTwiceScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
-                         std::uint8_t* dst_a, std::uint8_t* dst_b) {
-  VerticalScalar(top_biased, d, fy_a, count, dst_a);
-  VerticalScalar(top_biased, d, fy_b, count, dst_b);
+void VerticalRowsScalar(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
+                        std::uint8_t* const* dst) {
+  for (int i = 0; i < rows; ++i) VerticalScalar(top_biased, d, fy[i], count, dst[i]);
 }
 
 namespace {
@@ -229,11 +230,11 @@ void HorizontalPairSingleColumn(const std::uint8_t* src_row, const ColumnPlan& p
 }  // namespace
 
 RowKernels ScalarRowKernels() {
-  return {PrepareNothing, HorizontalInOrder, HorizontalPairInOrder, VerticalScalar, VerticalTwiceScalar};
+  return {PrepareNothing, HorizontalInOrder, HorizontalPairInOrder, VerticalRowsScalar};
 }
 
 RowKernels SingleColumnRowKernels() {
-  return {PrepareNothing, HorizontalSingleColumn, HorizontalPairSingleColumn, VerticalScalar, VerticalTwiceScalar};
+  return {PrepareNothing, HorizontalSingleColumn, HorizontalPairSingleColumn, VerticalRowsScalar};
 }
 
 }  // namespace scale_detail

@@ -150,10 +150,11 @@ struct VerticalConstants {
 };
 
 struct RowFraction {
+  RowFraction() = default;
   explicit RowFraction(int fy)
       : high(_mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(fy - 32768) << 16))),
         low(_mm256_set1_epi32(fy)) {}
-  __m256i high, low;
+  __m256i high{}, low{};
 };
 
 // The value of each lane, in bits 16..23.
@@ -169,40 +170,40 @@ inline void StoreGroup(const VerticalConstants& k, __m256i v0, __m256i v1, __m25
   _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), bytes, k.colour));
 }
 
-void VerticalAvx2(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count, std::uint8_t* dst_row) {
+template <int kRows>
+void VerticalRowsAvx2(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int count,
+                      std::uint8_t* const* dst) {
   const VerticalConstants k;
-  const RowFraction f(fy);
-  const int groups = count / kGroup;
-  for (int g = 0; g < groups; ++g) {
-    const int i = g * kGroupLanes;
-    StoreGroup(k, Value(Load(top_biased + i), Load(d + i), f), Value(Load(top_biased + i + 8), Load(d + i + 8), f),
-               Value(Load(top_biased + i + 16), Load(d + i + 16), f), dst_row + g * kGroup * 4);
-  }
-  const int done = groups * kGroup;
-  const int i = groups * kGroupLanes;
-  VerticalScalar(top_biased + i, d + i, fy, count - done, dst_row + done * 4);
-}
-
-void VerticalTwiceAvx2(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
-                       std::uint8_t* dst_a, std::uint8_t* dst_b) {
-  const VerticalConstants k;
-  const RowFraction fa(fy_a), fb(fy_b);
+  RowFraction f[kRows] = {RowFraction(fy[0])};
+  for (int r = 1; r < kRows; ++r) f[r] = RowFraction(fy[r]);
   const int groups = count / kGroup;
   for (int g = 0; g < groups; ++g) {
     const int i = g * kGroupLanes;
     const __m256i t0 = Load(top_biased + i), t1 = Load(top_biased + i + 8), t2 = Load(top_biased + i + 16);
     const __m256i d0 = Load(d + i), d1 = Load(d + i + 8), d2 = Load(d + i + 16);
-    StoreGroup(k, Value(t0, d0, fa), Value(t1, d1, fa), Value(t2, d2, fa), dst_a + g * kGroup * 4);
-    StoreGroup(k, Value(t0, d0, fb), Value(t1, d1, fb), Value(t2, d2, fb), dst_b + g * kGroup * 4);
+    for (int r = 0; r < kRows; ++r) {
+      StoreGroup(k, Value(t0, d0, f[r]), Value(t1, d1, f[r]), Value(t2, d2, f[r]), dst[r] + g * kGroup * 4);
+    }
   }
   const int done = groups * kGroup;
   const int i = groups * kGroupLanes;
-  VerticalScalar(top_biased + i, d + i, fy_a, count - done, dst_a + done * 4);
-  VerticalScalar(top_biased + i, d + i, fy_b, count - done, dst_b + done * 4);
+  for (int r = 0; r < kRows; ++r) VerticalScalar(top_biased + i, d + i, fy[r], count - done, dst[r] + done * 4);
+}
+
+void VerticalRows(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
+                  std::uint8_t* const* dst) {
+  switch (rows) {
+    case 1:
+      return VerticalRowsAvx2<1>(top_biased, d, fy, count, dst);
+    case 2:
+      return VerticalRowsAvx2<2>(top_biased, d, fy, count, dst);
+    default:
+      return VerticalRowsAvx2<3>(top_biased, d, fy, count, dst);
+  }
 }
 
 }  // namespace
 
-RowKernels Avx2RowKernels() { return {PrepareAvx2, HorizontalAvx2, HorizontalPairAvx2, VerticalAvx2, VerticalTwiceAvx2}; }
+RowKernels Avx2RowKernels() { return {PrepareAvx2, HorizontalAvx2, HorizontalPairAvx2, VerticalRows}; }
 
 }  // namespace wq::scale_detail

@@ -45,6 +45,9 @@ struct ColumnPlan {
   std::vector<std::int32_t> extra;     ///< kernel-specific tables
 };
 
+/// Target rows a vertical_rows call makes at most.
+inline constexpr int kMaxPairRows = 3;
+
 struct RowKernels {
   /// Fills plan.extra (may leave it empty).
   void (*prepare)(ColumnPlan& plan);
@@ -56,12 +59,11 @@ struct RowKernels {
   /// top_biased = upper + 32768 (d >> 16).
   void (*horizontal_pair)(const std::uint8_t* src_row, const ColumnPlan& plan, int count, const std::int32_t* upper,
                           std::int32_t* out, std::int32_t* top_biased, std::int32_t* d);
-  /// Writes the blue, green and red bytes of `count` target pixels; the
-  /// fourth byte of `dst_row` stays.
-  void (*vertical)(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count, std::uint8_t* dst_row);
-  /// vertical for two target rows of the same source row pair.
-  void (*vertical2)(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
-                    std::uint8_t* dst_a, std::uint8_t* dst_b);
+  /// Writes the blue, green and red bytes of `count` pixels of `rows`
+  /// (1..kMaxPairRows) target rows made from the same source row pair, one
+  /// fraction fy each; the fourth bytes stay. Reads the pair once.
+  void (*vertical_rows)(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
+                        std::uint8_t* const* dst);
 };
 
 RowKernels ScalarRowKernels();
@@ -80,7 +82,7 @@ void SplitScalar(const std::int32_t* top, const std::int32_t* bottom, int lanes,
 void HorizontalPairScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to,
                           const std::int32_t* upper, std::int32_t* out, std::int32_t* top_biased, std::int32_t* d);
 void VerticalScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count, std::uint8_t* dst_row);
-void VerticalTwiceScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
-                         std::uint8_t* dst_a, std::uint8_t* dst_b);
+void VerticalRowsScalar(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
+                        std::uint8_t* const* dst);
 
 }  // namespace wq::scale_detail

@@ -80,14 +80,13 @@ void VerticalSse2(const std::int32_t* top_biased, const std::int32_t* d, int fy,
   VerticalScalar(top_biased + x * 4, d + x * 4, fy, count - x, dst_row + x * 4);
 }
 
-void VerticalTwiceSse2(const std::int32_t* top_biased, const std::int32_t* d, int fy_a, int fy_b, int count,
-                       std::uint8_t* dst_a, std::uint8_t* dst_b) {
-  VerticalSse2(top_biased, d, fy_a, count, dst_a);
-  VerticalSse2(top_biased, d, fy_b, count, dst_b);
+void VerticalRowsSse2(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
+                      std::uint8_t* const* dst) {
+  for (int i = 0; i < rows; ++i) VerticalSse2(top_biased, d, fy[i], count, dst[i]);
 }
 
 }  // namespace
 
-RowKernels Sse2RowKernels() { return {PrepareSse2, HorizontalSse2, HorizontalPairSse2, VerticalSse2, VerticalTwiceSse2}; }
+RowKernels Sse2RowKernels() { return {PrepareSse2, HorizontalSse2, HorizontalPairSse2, VerticalRowsSse2}; }
 
 }  // namespace wq::scale_detail
