@@ -92,11 +92,11 @@ void BilinearScaler::Plan(int sw, int sh, int tw, int th) {
   }
   m_columns.extra.clear();
   Kernels().prepare(m_columns);
-  // Four buffers of tw pixels x 4 lanes: two blended rows, biased top,
-  // difference; each on a 64-byte boundary so that no vector load of a
-  // kernel group splits a cache line.
+  // Two buffers of tw pixels x 4 lanes, the blended upper and lower rows;
+  // each on a 64-byte boundary so that no vector load of a kernel group
+  // splits a cache line.
   m_buffer_lanes = (static_cast<std::size_t>(tw) * 4 + 15) & ~std::size_t{15};
-  m_row_buffers.assign(m_buffer_lanes * 4 + 16, 0);
+  m_row_buffers.assign(m_buffer_lanes * 2 + 16, 0);
 }
 
 scale_detail::RowKernels BilinearScaler::Kernels() const {
@@ -115,8 +115,6 @@ void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
   const auto address = reinterpret_cast<std::uintptr_t>(m_row_buffers.data());
   std::int32_t* upper = m_row_buffers.data() + ((64 - (address & 63)) & 63) / 4;  // blended source row `upper_row`
   std::int32_t* lower = upper + lanes;         // blended source row `lower_row`
-  std::int32_t* top_biased = lower + lanes;
-  std::int32_t* difference = top_biased + lanes;
   // The buffers hold rows of the previous picture: start afresh.
   int upper_row = -1, lower_row = -1;
 
@@ -134,7 +132,7 @@ void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
       } else {
         kernels.horizontal(source.Row(r), m_columns, tw, upper);
       }
-      kernels.horizontal_pair(source.Row(r2), m_columns, tw, upper, lower, top_biased, difference);
+      kernels.horizontal(source.Row(r2), m_columns, tw, lower);
       upper_row = r;
       lower_row = r2;
     }
@@ -147,7 +145,7 @@ void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
       fys[n] = static_cast<int>(next & 0xFFFF);
       rows[n] = target.Row(y + n);
     }
-    kernels.vertical_rows(top_biased, difference, fys, n, tw, rows);
+    kernels.vertical_rows(upper, lower, fys, n, tw, rows);
     y += n - 1;
   }
 }
@@ -167,36 +165,21 @@ void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int f
   }
 }
 
-void SplitScalar(const std::int32_t* top, const std::int32_t* bottom, int lanes, std::int32_t* top_biased,
-                 std::int32_t* d) {
-  for (int i = 0; i < lanes; ++i) {
-    d[i] = bottom[i] - top[i];
-    top_biased[i] = top[i] + (d[i] >> 16) * 32768;  // >> on a negative: floor
-  }
-}
-
-void VerticalScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count,
-                    std::uint8_t* dst_row) {
+void VerticalRowsScalar(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
+                        std::uint8_t* const* dst) {
   for (int x = 0; x < count; ++x) {
     for (int k = 0; k < 3; ++k) {
       const int i = x * 4 + k;
-      const std::int32_t dh = d[i] >> 16;
-      const std::uint32_t dl = static_cast<std::uint32_t>(d[i]) & 0xFFFFu;
-      const std::int32_t low = static_cast<std::int32_t>((dl * static_cast<std::uint32_t>(fy)) >> 16);
-      dst_row[i] = static_cast<std::uint8_t>((top_biased[i] + dh * (fy - 32768) + low) >> 16);
+      const std::int32_t d = lower[i] - upper[i];
+      const std::int32_t dh = d >> 16;  // >> on a negative: floor
+      const std::uint32_t dl = static_cast<std::uint32_t>(d) & 0xFFFFu;
+      const std::int32_t top_biased = upper[i] + dh * 32768;
+      for (int r = 0; r < rows; ++r) {
+        const std::int32_t low = static_cast<std::int32_t>((dl * static_cast<std::uint32_t>(fy[r])) >> 16);
+        dst[r][i] = static_cast<std::uint8_t>((top_biased + dh * (fy[r] - 32768) + low) >> 16);
+      }
     }
   }
-}
-
-void HorizontalPairScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to,
-                          const std::int32_t* upper, std::int32_t* out, std::int32_t* top_biased, std::int32_t* d) {
-  HorizontalScalar(src_row, plan, from, to, out);
-  SplitScalar(upper + from * 4, out + from * 4, (to - from) * 4, top_biased + from * 4, d + from * 4);
-}
-
-void VerticalRowsScalar(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
-                        std::uint8_t* const* dst) {
-  for (int i = 0; i < rows; ++i) VerticalScalar(top_biased, d, fy[i], count, dst[i]);
 }
 
 namespace {
@@ -207,11 +190,6 @@ void HorizontalInOrder(const std::uint8_t* src_row, const ColumnPlan& plan, int 
   HorizontalScalar(src_row, plan, 0, count, out);
 }
 
-void HorizontalPairInOrder(const std::uint8_t* src_row, const ColumnPlan& plan, int count, const std::int32_t* upper,
-                           std::int32_t* out, std::int32_t* top_biased, std::int32_t* d) {
-  HorizontalPairScalar(src_row, plan, 0, count, upper, out, top_biased, d);
-}
-
 // A one-pixel-wide source: every fraction is 0 and the pixel is its own
 // right neighbour, so H is the pixel itself.
 void HorizontalSingleColumn(const std::uint8_t* src_row, const ColumnPlan&, int count, std::int32_t* out) {
@@ -220,21 +198,14 @@ void HorizontalSingleColumn(const std::uint8_t* src_row, const ColumnPlan&, int 
   }
 }
 
-void HorizontalPairSingleColumn(const std::uint8_t* src_row, const ColumnPlan& plan, int count,
-                                const std::int32_t* upper, std::int32_t* out, std::int32_t* top_biased,
-                                std::int32_t* d) {
-  HorizontalSingleColumn(src_row, plan, count, out);
-  SplitScalar(upper, out, count * 4, top_biased, d);
-}
-
 }  // namespace
 
 RowKernels ScalarRowKernels() {
-  return {PrepareNothing, HorizontalInOrder, HorizontalPairInOrder, VerticalRowsScalar};
+  return {PrepareNothing, HorizontalInOrder, VerticalRowsScalar};
 }
 
 RowKernels SingleColumnRowKernels() {
-  return {PrepareNothing, HorizontalSingleColumn, HorizontalPairSingleColumn, VerticalRowsScalar};
+  return {PrepareNothing, HorizontalSingleColumn, VerticalRowsScalar};
 }
 
 }  // namespace scale_detail

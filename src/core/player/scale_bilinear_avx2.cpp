@@ -102,35 +102,6 @@ void HorizontalAvx2(const std::uint8_t* src_row, const ColumnPlan& plan, int cou
   HorizontalScalar(src_row, plan, done, count, out + groups * kGroupLanes - done * 4);
 }
 
-inline __m256i Biased(__m256i top, __m256i d) {
-  return _mm256_add_epi32(top, _mm256_slli_epi32(_mm256_srai_epi32(d, 16), 15));
-}
-
-void HorizontalPairAvx2(const std::uint8_t* src_row, const ColumnPlan& plan, int count, const std::int32_t* upper,
-                        std::int32_t* out, std::int32_t* top_biased, std::int32_t* d) {
-  const int groups = count / kGroup;
-  const std::int32_t* e = plan.extra.data();
-  for (int g = 0; g < groups; ++g) {
-    __m256i h0, h1, h2;
-    GroupH(src_row, e + g * kGroupInts, h0, h1, h2);
-    const int i = g * kGroupLanes;
-    Store(out + i, h0);
-    Store(out + i + 8, h1);
-    Store(out + i + 16, h2);
-    const __m256i u0 = Load(upper + i), u1 = Load(upper + i + 8), u2 = Load(upper + i + 16);
-    const __m256i d0 = _mm256_sub_epi32(h0, u0), d1 = _mm256_sub_epi32(h1, u1), d2 = _mm256_sub_epi32(h2, u2);
-    Store(d + i, d0);
-    Store(d + i + 8, d1);
-    Store(d + i + 16, d2);
-    Store(top_biased + i, Biased(u0, d0));
-    Store(top_biased + i + 8, Biased(u1, d1));
-    Store(top_biased + i + 16, Biased(u2, d2));
-  }
-  const int done = groups * kGroup;
-  const int shift = groups * kGroupLanes - done * 4;
-  HorizontalPairScalar(src_row, plan, done, count, upper + shift, out + shift, top_biased + shift, d + shift);
-}
-
 // The value of each lane, still in bits 16..23.
 inline __m256i Blend(const std::int32_t* top_biased, const std::int32_t* d, __m256i fy_high, __m256i fy_low) {
   const __m256i diff = Load(d);
@@ -170,40 +141,51 @@ inline void StoreGroup(const VerticalConstants& k, __m256i v0, __m256i v1, __m25
   _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), bytes, k.colour));
 }
 
+inline __m256i Biased(__m256i top, __m256i d) {
+  return _mm256_add_epi32(top, _mm256_slli_epi32(_mm256_srai_epi32(d, 16), 15));
+}
+
 template <int kRows>
-void VerticalRowsAvx2(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int count,
+void VerticalRowsAvx2(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int count,
                       std::uint8_t* const* dst) {
   const VerticalConstants k;
-  RowFraction f[kRows] = {RowFraction(fy[0])};
-  for (int r = 1; r < kRows; ++r) f[r] = RowFraction(fy[r]);
+  RowFraction f[kRows];
+  for (int r = 0; r < kRows; ++r) f[r] = RowFraction(fy[r]);
   const int groups = count / kGroup;
   for (int g = 0; g < groups; ++g) {
     const int i = g * kGroupLanes;
-    const __m256i t0 = Load(top_biased + i), t1 = Load(top_biased + i + 8), t2 = Load(top_biased + i + 16);
-    const __m256i d0 = Load(d + i), d1 = Load(d + i + 8), d2 = Load(d + i + 16);
+    const __m256i u0 = Load(upper + i), u1 = Load(upper + i + 8), u2 = Load(upper + i + 16);
+    const __m256i d0 = _mm256_sub_epi32(Load(lower + i), u0);
+    const __m256i d1 = _mm256_sub_epi32(Load(lower + i + 8), u1);
+    const __m256i d2 = _mm256_sub_epi32(Load(lower + i + 16), u2);
+    const __m256i t0 = Biased(u0, d0), t1 = Biased(u1, d1), t2 = Biased(u2, d2);
     for (int r = 0; r < kRows; ++r) {
       StoreGroup(k, Value(t0, d0, f[r]), Value(t1, d1, f[r]), Value(t2, d2, f[r]), dst[r] + g * kGroup * 4);
     }
   }
   const int done = groups * kGroup;
   const int i = groups * kGroupLanes;
-  for (int r = 0; r < kRows; ++r) VerticalScalar(top_biased + i, d + i, fy[r], count - done, dst[r] + done * 4);
+  std::uint8_t* rest[kRows];
+  for (int r = 0; r < kRows; ++r) rest[r] = dst[r] + done * 4;
+  VerticalRowsScalar(upper + i, lower + i, fy, kRows, count - done, rest);
 }
 
-void VerticalRows(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
+void VerticalRows(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
                   std::uint8_t* const* dst) {
   switch (rows) {
     case 1:
-      return VerticalRowsAvx2<1>(top_biased, d, fy, count, dst);
+      return VerticalRowsAvx2<1>(upper, lower, fy, count, dst);
     case 2:
-      return VerticalRowsAvx2<2>(top_biased, d, fy, count, dst);
+      return VerticalRowsAvx2<2>(upper, lower, fy, count, dst);
+    case 3:
+      return VerticalRowsAvx2<3>(upper, lower, fy, count, dst);
     default:
-      return VerticalRowsAvx2<3>(top_biased, d, fy, count, dst);
+      return VerticalRowsAvx2<4>(upper, lower, fy, count, dst);
   }
 }
 
 }  // namespace
 
-RowKernels Avx2RowKernels() { return {PrepareAvx2, HorizontalAvx2, HorizontalPairAvx2, VerticalRows}; }
+RowKernels Avx2RowKernels() { return {PrepareAvx2, HorizontalAvx2, VerticalRows}; }
 
 }  // namespace wq::scale_detail

@@ -18,11 +18,12 @@
 //  - horizontal: the pair (d, 2 (P[c] + P[c+1])) times (fx - 32768, 16384)
 //    gives d*fx - 32768 d + 32768 (P[c] + P[c+1]) = P[c] * 65536 + d * fx;
 //  - vertical: D read as the pair (Dl, Dh) times (0, fy - 32768) gives
-//    Dh*fy - 32768 Dh, and the row pair stores Htop' = Htop + 32768 Dh, so
+//    Dh*fy - 32768 Dh; with Htop' = Htop + 32768 Dh, made once for all the
+//    target rows of a source row pair,
 //    value = (Htop' + madd(D, (0, fy - 32768)) + mulhi_u16(Dl, fy)) >> 16.
 //
 // A kernel set may keep the pixels of a row buffer in its own order within
-// groups of pixels; the split step works lane by lane and so keeps any order.
+// groups of pixels; the vertical stage works lane by lane and keeps any order.
 
 #include <cstdint>
 #include <vector>
@@ -46,7 +47,7 @@ struct ColumnPlan {
 };
 
 /// Target rows a vertical_rows call makes at most.
-inline constexpr int kMaxPairRows = 3;
+inline constexpr int kMaxPairRows = 4;
 
 struct RowKernels {
   /// Fills plan.extra (may leave it empty).
@@ -54,15 +55,13 @@ struct RowKernels {
   /// H for target pixels [0, count) of source row `src_row` (at most 4 lanes
   /// a pixel, in the kernel set's own order).
   void (*horizontal)(const std::uint8_t* src_row, const ColumnPlan& plan, int count, std::int32_t* out);
-  /// H of `src_row` into `out` as the lower row of a pair whose upper row is
-  /// `upper`, and the pair for the vertical stage: d = out - upper and
-  /// top_biased = upper + 32768 (d >> 16).
-  void (*horizontal_pair)(const std::uint8_t* src_row, const ColumnPlan& plan, int count, const std::int32_t* upper,
-                          std::int32_t* out, std::int32_t* top_biased, std::int32_t* d);
   /// Writes the blue, green and red bytes of `count` pixels of `rows`
   /// (1..kMaxPairRows) target rows made from the same source row pair, one
   /// fraction fy each; the fourth bytes stay. Reads the pair once.
-  void (*vertical_rows)(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
+  /// The pair is the horizontal blends `upper` and `lower` of two source
+  /// rows (d = lower - upper and upper + 32768 (d >> 16) are made once per
+  /// call).
+  void (*vertical_rows)(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
                         std::uint8_t* const* dst);
 };
 
@@ -75,14 +74,7 @@ RowKernels Avx2RowKernels();
 // Scalar pieces, in pixel order, that the SIMD kernels use for the pixels
 // after their last whole group.
 void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to, std::int32_t* out);
-void SplitScalar(const std::int32_t* top, const std::int32_t* bottom, int lanes, std::int32_t* top_biased,
-                 std::int32_t* d);
-/// HorizontalScalar of pixels [from, to) followed by SplitScalar of their lanes
-/// (all buffers indexed from pixel 0 in pixel order).
-void HorizontalPairScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to,
-                          const std::int32_t* upper, std::int32_t* out, std::int32_t* top_biased, std::int32_t* d);
-void VerticalScalar(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count, std::uint8_t* dst_row);
-void VerticalRowsScalar(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
+void VerticalRowsScalar(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
                         std::uint8_t* const* dst);
 
 }  // namespace wq::scale_detail

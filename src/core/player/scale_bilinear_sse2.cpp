@@ -36,57 +36,45 @@ void HorizontalSse2(const std::uint8_t* src_row, const ColumnPlan& plan, int cou
   HorizontalScalar(src_row, plan, x, count, out);
 }
 
-void SplitSse2(const std::int32_t* top, const std::int32_t* bottom, int lanes, std::int32_t* top_biased,
-               std::int32_t* d) {
-  int i = 0;
-  for (; i + 4 <= lanes; i += 4) {
-    const __m128i t = Load(top + i);
-    const __m128i diff = _mm_sub_epi32(Load(bottom + i), t);
-    Store(d + i, diff);
-    Store(top_biased + i, _mm_add_epi32(t, _mm_slli_epi32(_mm_srai_epi32(diff, 16), 15)));
-  }
-  SplitScalar(top + i, bottom + i, lanes - i, top_biased + i, d + i);
-}
-
-void HorizontalPairSse2(const std::uint8_t* src_row, const ColumnPlan& plan, int count, const std::int32_t* upper,
-                        std::int32_t* out, std::int32_t* top_biased, std::int32_t* d) {
-  HorizontalSse2(src_row, plan, count, out);
-  SplitSse2(upper, out, count * 4, top_biased, d);
-}
-
-inline __m128i Blend(const std::int32_t* top_biased, const std::int32_t* d, __m128i fy_high, __m128i fy_low) {
-  const __m128i diff = Load(d);
-  const __m128i v = _mm_add_epi32(_mm_add_epi32(Load(top_biased), _mm_madd_epi16(diff, fy_high)),
-                                  _mm_mulhi_epu16(diff, fy_low));
+inline __m128i Value(__m128i top_biased, __m128i diff, __m128i fy_high, __m128i fy_low) {
+  const __m128i v =
+      _mm_add_epi32(_mm_add_epi32(top_biased, _mm_madd_epi16(diff, fy_high)), _mm_mulhi_epu16(diff, fy_low));
   return _mm_srli_epi32(v, 16);
 }
 
-void VerticalSse2(const std::int32_t* top_biased, const std::int32_t* d, int fy, int count, std::uint8_t* dst_row) {
-  const __m128i fy_high = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(fy - 32768) << 16));
-  const __m128i fy_low = _mm_set1_epi32(fy);
+void VerticalRowsSse2(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
+                      std::uint8_t* const* dst) {
+  __m128i fy_high[kMaxPairRows], fy_low[kMaxPairRows];
+  for (int r = 0; r < rows; ++r) {
+    fy_high[r] = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(fy[r] - 32768) << 16));
+    fy_low[r] = _mm_set1_epi32(fy[r]);
+  }
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
   int x = 0;
   for (; x + 4 <= count; x += 4) {
     const int i = x * 4;
-    const __m128i v0 = Blend(top_biased + i, d + i, fy_high, fy_low);
-    const __m128i v1 = Blend(top_biased + i + 4, d + i + 4, fy_high, fy_low);
-    const __m128i v2 = Blend(top_biased + i + 8, d + i + 8, fy_high, fy_low);
-    const __m128i v3 = Blend(top_biased + i + 12, d + i + 12, fy_high, fy_low);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v0, v1), _mm_packs_epi32(v2, v3));
-    __m128i* dst = reinterpret_cast<__m128i*>(dst_row + i);
-    const __m128i old = _mm_loadu_si128(dst);
-    _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(bytes, colour), _mm_andnot_si128(colour, old)));
+    __m128i t[4], d[4];
+    for (int j = 0; j < 4; ++j) {
+      const __m128i u = Load(upper + i + 4 * j);
+      d[j] = _mm_sub_epi32(Load(lower + i + 4 * j), u);
+      t[j] = _mm_add_epi32(u, _mm_slli_epi32(_mm_srai_epi32(d[j], 16), 15));
+    }
+    for (int r = 0; r < rows; ++r) {
+      const __m128i v0 = Value(t[0], d[0], fy_high[r], fy_low[r]), v1 = Value(t[1], d[1], fy_high[r], fy_low[r]);
+      const __m128i v2 = Value(t[2], d[2], fy_high[r], fy_low[r]), v3 = Value(t[3], d[3], fy_high[r], fy_low[r]);
+      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v0, v1), _mm_packs_epi32(v2, v3));
+      __m128i* out = reinterpret_cast<__m128i*>(dst[r] + i);
+      const __m128i old = _mm_loadu_si128(out);
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(bytes, colour), _mm_andnot_si128(colour, old)));
+    }
   }
-  VerticalScalar(top_biased + x * 4, d + x * 4, fy, count - x, dst_row + x * 4);
-}
-
-void VerticalRowsSse2(const std::int32_t* top_biased, const std::int32_t* d, const int* fy, int rows, int count,
-                      std::uint8_t* const* dst) {
-  for (int i = 0; i < rows; ++i) VerticalSse2(top_biased, d, fy[i], count, dst[i]);
+  std::uint8_t* rest[kMaxPairRows];
+  for (int r = 0; r < rows; ++r) rest[r] = dst[r] + x * 4;
+  VerticalRowsScalar(upper + x * 4, lower + x * 4, fy, rows, count - x, rest);
 }
 
 }  // namespace
 
-RowKernels Sse2RowKernels() { return {PrepareSse2, HorizontalSse2, HorizontalPairSse2, VerticalRowsSse2}; }
+RowKernels Sse2RowKernels() { return {PrepareSse2, HorizontalSse2, VerticalRowsSse2}; }
 
 }  // namespace wq::scale_detail
