@@ -278,6 +278,17 @@ TEST(PresentationTest, QuadTitleLineStartsWithTheTime) {
   EXPECT_NE(presentation.QuadMosaic().View().Row(585)[text.calls[0].x * 4], 0xEE);
 }
 
+TEST(PresentationTest, ADayItsMonthLacksIsShownRatherThanStoppingTheFrame) {
+  FrameHeader h = Header(0, 1);
+  h.bytes()[10] = 0x31;  // 31 April
+  h.bytes()[11] = 0x04;
+  Presentation presentation;
+  PresentationSettings s;
+  EXPECT_NO_THROW(presentation.DrawFrame(Pattern().data(), h, s, 320, 240, nullptr));
+  EXPECT_EQ(presentation.TitleLine(), "Ch 1  31.04.12 14:05:09 Ch1O");
+  EXPECT_EQ(presentation.ShowFrameInfo(h, s).lines[0], "31.04.12  14:05:09  Operator");
+}
+
 TEST(PresentationTest, DistanceLine) {
   struct Case {
     std::uint32_t distance;
