@@ -102,12 +102,6 @@ void HorizontalAvx2(const std::uint8_t* src_row, const ColumnPlan& plan, int cou
   HorizontalScalar(src_row, plan, done, count, out + groups * kGroupLanes - done * 4);
 }
 
-// The value of each lane, still in bits 16..23.
-inline __m256i Blend(const std::int32_t* top_biased, const std::int32_t* d, __m256i fy_high, __m256i fy_low) {
-  const __m256i diff = Load(d);
-  return _mm256_add_epi32(_mm256_add_epi32(Load(top_biased), _mm256_madd_epi16(diff, fy_high)),
-                          _mm256_mulhi_epu16(diff, fy_low));
-}
 
 struct VerticalConstants {
   __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
