@@ -18,7 +18,7 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
 }
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBmp32(const std::uint8_t* pixels, int width, int height) {
+std::vector<std::uint8_t> EncodeBmp32(const std::uint8_t* pixels, int width, int height, int stride) {
   constexpr std::uint32_t kHeaders = 14 + 40;
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   const std::size_t image = row * static_cast<std::size_t>(height);
@@ -36,12 +36,12 @@ std::vector<std::uint8_t> EncodeBmp32(const std::uint8_t* pixels, int width, int
   Put32(out, 34, static_cast<std::uint32_t>(image));
   for (int y = 0; y < height; ++y)
     std::memcpy(out.data() + kHeaders + row * static_cast<std::size_t>(height - 1 - y),
-                pixels + row * static_cast<std::size_t>(y), row);
+                pixels + (stride > 0 ? static_cast<std::size_t>(stride) : row) * static_cast<std::size_t>(y), row);
   return out;
 }
 
-void WriteBmp32(const std::string& path, const std::uint8_t* pixels, int width, int height) {
-  const std::vector<std::uint8_t> bytes = EncodeBmp32(pixels, width, height);
+void WriteBmp32(const std::string& path, const std::uint8_t* pixels, int width, int height, int stride) {
+  const std::vector<std::uint8_t> bytes = EncodeBmp32(pixels, width, height, stride);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw std::runtime_error("Cannot write \"" + path + "\": " + std::strerror(errno));
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -1,0 +1,37 @@
+#include "cli_player.h"
+
+#include <stdexcept>
+
+#include "common.h"
+
+namespace wqtool {
+
+CliPlayer::CliPlayer(const std::string& path, const PresentOptions& options, wq::TextRenderer* text)
+    : m_options(options), m_text(text), m_source(OpenRecording(path)) {
+  m_engine = std::make_unique<wq::PlaybackEngine>(*m_source, *this);
+  m_engine->SetMainLayout(options.settings.layout);
+  m_engine->SetBlackWhite(options.black_white);
+  m_engine->OnSourceOpened();
+}
+
+void CliPlayer::ShowFrameAt(std::int32_t unit) {
+  if (unit < 0 || unit >= m_source->SizeInUnits())
+    throw std::runtime_error("Unit " + std::to_string(unit) + " lies beyond the end of the recording (" +
+                             std::to_string(m_source->SizeInUnits()) + " Units)");
+  m_source->ReadUnitAt(unit);
+  if (!m_source->CheckHeader()) throw std::runtime_error("no valid frame header at Unit " + std::to_string(unit));
+  const int channel = m_source->Header().ChannelIndex();
+  if (!wq::LayoutAccepts(m_options.settings.layout, channel))
+    throw std::runtime_error("the frame at Unit " + std::to_string(unit) + " is of camera " +
+                             std::to_string(channel + 1) + ", which this view does not show");
+  m_engine->ShowFrame();
+}
+
+void CliPlayer::Redraw() {
+  m_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), m_options.settings, m_options.width,
+                           m_options.height, m_text);
+}
+
+void CliPlayer::PresentMain() { Redraw(); }
+
+}  // namespace wqtool
