@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -9,13 +10,20 @@
 
 namespace wq {
 
+namespace {
+
+// Message boxes carry the application title as their caption.
+QString BoxTitle() { return QGuiApplication::applicationDisplayName(); }
+
+}  // namespace
+
 bool WindowPrompts::Question(QWidget* parent, const QString& text) {
-  return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+  return QMessageBox::question(parent, BoxTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
          QMessageBox::Yes;
 }
 
 void WindowPrompts::Error(QWidget* parent, const QString& text) {
-  QMessageBox::critical(parent, QString(), text, QMessageBox::Ok);
+  QMessageBox::critical(parent, BoxTitle(), text, QMessageBox::Ok);
 }
 
 QString WindowPrompts::OpenRecordingFile(QWidget* parent, const QString& folder) {

@@ -28,6 +28,7 @@ void ProgressBarWidget::paintEvent(QPaintEvent*) {
   if (!m_fill.isValid()) {
     QStyleOptionProgressBar option;
     option.initFrom(this);
+    option.state |= QStyle::State_Horizontal;
     option.minimum = 0;
     // A range of 0..0 would draw the style's "busy" animation.
     option.maximum = std::max(m_maximum, 1);

@@ -144,6 +144,11 @@ void TForm1::BuildPanel() {
   Panel2 = new QWidget(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setAutoFillBackground(true);
+  // The panel's controls stand at fixed places; a compact face keeps their
+  // captions inside them.
+  QFont compact = Panel2->font();
+  compact.setPixelSize(11);
+  Panel2->setFont(compact);
   Panel2->installEventFilter(this);
 
   pbAll = new ProgressBarWidget(QColor(), Panel2);
@@ -196,6 +201,10 @@ void TForm1::BuildPanel() {
   Label2->setObjectName(QStringLiteral("Label2"));
   Label1 = new QLabel(QStringLiteral("Резкость"), Panel2);
   Label1->setObjectName(QStringLiteral("Label1"));
+  // The label has 49 pixels before its slider.
+  QFont narrow = compact;
+  narrow.setStretch(QFont::SemiCondensed);
+  Label1->setFont(narrow);
   slideGamma = new QSlider(Qt::Horizontal, Panel2);
   slideGamma->setObjectName(QStringLiteral("slideGamma"));
   slideGamma->setRange(1, 40);
@@ -562,6 +571,8 @@ void TForm1::SetPanelHeight(int height) {
 }
 
 void TForm1::LayOutClient() {
+  // Resizes may arrive while the window is still being built.
+  if (Panel2 == nullptr || ToolBar1 == nullptr) return;
   const QSize area = PictureAreaSize();
   m_picture->setGeometry(0, 0, area.width(), area.height());
   Panel2->setGeometry(0, area.height(), width(), m_panel_height);
@@ -589,9 +600,9 @@ void TForm1::PlacePanelControls() {
   CheckBox7->setGeometry(p - 160, 28, 44, 20);
   cbGamma->setGeometry(p - 284, 60, 20, 20);
   Label2->setGeometry(p - 260, 54, 44, 16);
-  slideGamma->setGeometry(p - 216, 49, 120, 22);
+  slideGamma->setGeometry(p - 216, 49, 88, 22);
   Label1->setGeometry(p - 265, 75, 49, 16);
-  slideSharpen->setGeometry(p - 216, 71, 120, 22);
+  slideSharpen->setGeometry(p - 216, 71, 88, 22);
   bbMarkStart->setGeometry(p - 100, 29, 23, 22);
   bbMarkClear->setGeometry(p - 76, 29, 23, 22);
   bbMarkEnd->setGeometry(p - 52, 29, 23, 22);
@@ -617,7 +628,7 @@ void TForm1::moveEvent(QMoveEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Panel2 && event->type() == QEvent::Resize) PlacePanelControls();
+  if (watched == Panel2 && event->type() == QEvent::Resize && ToolBar1 != nullptr) PlacePanelControls();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -19,8 +19,10 @@ TSplash::TSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
   m_saving = new QLabel(QStringLiteral("Подождите, идет сохранение..."), this);
   m_saving->setObjectName(QStringLiteral("Label1"));
   m_saving->setAlignment(Qt::AlignCenter);
-  m_saving->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-  m_saving->setGeometry(10, 150, kSize - 20, 20);
+  m_saving->setWordWrap(true);
+  m_saving->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 12px;"));
+  // Inside the circle: the lower chord at this height is about 150 pixels wide.
+  m_saving->setGeometry(35, 162, kSize - 70, 34);
   m_saving->hide();
 }
 
