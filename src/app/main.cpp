@@ -1,9 +1,8 @@
 // wqplay: the player for the raw recordings of WQ vehicle video recorders.
-#include <QApplication>
-
+#include "app/common/application.h"
 #include "app/player/program.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  return wq::RunProgram(app, QApplication::arguments().mid(1));
+  wq::ProgramApplication app(argc, argv);
+  return wq::RunProgram(app, wq::ProgramApplication::arguments().mid(1));
 }

@@ -233,7 +233,7 @@ void TForm1::BuildPanel() {
   connect(bbMarkEnd, &QToolButton::clicked, this, [this] { m_engine->MarkEndButton(); });
 
   Button13 = PanelButton(Panel2, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
-  connect(Button13, &QToolButton::clicked, this, [this] { OpenProgramDocument(QStringLiteral("wqplay.pdf")); });
+  connect(Button13, &QToolButton::clicked, this, [this] { OpenManual(); });
 
   // The clip search and live view come with their own windows; until then
   // their buttons stay visible but disabled.
@@ -449,7 +449,7 @@ void TForm1::BuildMenus() {
   w->addSeparator();
   QAction* about = w->addAction(QStringLiteral("О программе"));
   about->setObjectName(QStringLiteral("About1"));
-  connect(about, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("wqplay.pdf")); });
+  connect(about, &QAction::triggered, this, [this] { OpenManual(); });
   QAction* readme = w->addAction(QStringLiteral("ReadMe.txt"));
   readme->setObjectName(QStringLiteral("ReadMe1"));
   connect(readme, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("ReadMe.txt")); });
@@ -477,7 +477,7 @@ void TForm1::BuildMenus() {
   b->addSeparator();
   QAction* about2 = b->addAction(QStringLiteral("О программе"));
   about2->setObjectName(QStringLiteral("About2"));
-  connect(about2, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("wqplay.pdf")); });
+  connect(about2, &QAction::triggered, this, [this] { OpenManual(); });
 
   // Shortcuts work in the whole window, menus open or not; Esc closes it.
   auto* close_key = NamedAction(this, "CloseKey", QStringLiteral("Esc"));
@@ -640,7 +640,7 @@ void TForm1::ApplySizePreset(int index) {
   if (m_pip) m_pip->SetPictureSize(preset.width, preset.height);
   emit SizeIndexChanged(index);
   if (m_source.IsOpen()) DrawFrameNow();
-  pbAll->setFocus();
+  FocusMainBar();
 }
 
 int TForm1::SizeIndex() const { return cboxSIZE->currentIndex(); }
@@ -968,6 +968,14 @@ void TForm1::SetTitles(bool on) { CheckBox1->setChecked(on); }
 void TForm1::SetPipChecked(bool on) { cbPIP->setChecked(on); }
 
 void TForm1::SetRate(int rate) { m_engine->SetRate(rate); }
+
+void TForm1::OpenManual() { OpenProgramDocument(QStringLiteral("wqplay.pdf")); }
+
+void TForm1::FocusMainBar() { pbAll->setFocus(); }
+
+int TForm1::RateValue() const { return seRate->value(); }
+bool TForm1::TitlesOn() const { return CheckBox1->isChecked(); }
+bool TForm1::PipChecked() const { return cbPIP->isChecked(); }
 
 void TForm1::OnPictureClicked() { m_engine->PictureClick(); }
 

@@ -137,6 +137,15 @@ class TForm1 : public QWidget, public PlaybackHost {
   void SetPipChecked(bool on);
   /// The rate control's change (0 becomes 1).
   void SetRate(int rate);
+  /// Opens the manual `wqplay.pdf` from the program's folder ("?", "О программе").
+  void OpenManual();
+  /// Gives the keyboard focus to the main progress bar (after a combo choice).
+  void FocusMainBar();
+
+  // Control states the floating control panel's twins copy.
+  int RateValue() const;
+  bool TitlesOn() const;
+  bool PipChecked() const;
 
   // ---- State for tests and the other windows -----------------------------------
 

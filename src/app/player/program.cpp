@@ -1,8 +1,8 @@
 #include "app/player/program.h"
 
-#include <QApplication>
 #include <memory>
 
+#include "app/common/application.h"
 #include "app/common/program_paths.h"
 #include "app/common/prompts.h"
 #include "app/common/translations.h"
@@ -14,7 +14,7 @@
 
 namespace wq {
 
-int RunProgram(QApplication& app, const QStringList& args) {
+int RunProgram(ProgramApplication& app, const QStringList& args) {
   // 1. The application title: message boxes carry it.
   QApplication::setApplicationName(QStringLiteral("WQplay"));
   InstallRussianQtTranslation(app);
@@ -33,6 +33,12 @@ int RunProgram(QApplication& app, const QStringList& args) {
   // 3. The main window: its keys, surfaces, and the command line.
   auto form = std::make_unique<TForm1>(ini, prompts, &text, ProgramFolder());
   QObject::connect(form.get(), &TForm1::Closed, &app, &QApplication::quit);
+  // The general error report: playback stops first, so that a failing tick
+  // does not come back at once.
+  app.SetErrorReport([&form, &prompts](const QString& text) {
+    if (form) form->Engine().Stop();
+    prompts.Error(form.get(), text);
+  });
   form->HandleCommandLine(args);
 
   // 4. The navigator window is created here once it exists; then the splash goes.
@@ -48,6 +54,7 @@ int RunProgram(QApplication& app, const QStringList& args) {
   const int code = QApplication::exec();
 
   // Shutdown: the windows write their keys as they go, then the file once.
+  app.SetErrorReport({});
   form.reset();
   ini.Save(ini_path.toStdString());
   return code;

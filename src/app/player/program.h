@@ -4,12 +4,13 @@
 
 #include <QStringList>
 
-class QApplication;
 
 namespace wq {
 
+class ProgramApplication;
+
 /// Runs the program with its arguments (without the program name) and
 /// returns its exit code.
-int RunProgram(QApplication& app, const QStringList& args);
+int RunProgram(ProgramApplication& app, const QStringList& args);
 
 }  // namespace wq
