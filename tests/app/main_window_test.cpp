@@ -171,6 +171,20 @@ TEST_F(Main, OpenFileShowsTheCaptionAndExportItemsAndClearsTheMarks) {
   EXPECT_TRUE(m_prompts.errors.empty());
 }
 
+TEST_F(Main, OpeningAnotherRecordingWhilePlayingKeepsPlaying) {
+  TForm1& form = MakeForm(QStringList{WriteFile(QStringLiteral("one.wq"), BuildRecording(Frames(6)))});
+  ASSERT_TRUE(form.PlaybackTimer()->isActive());
+  const QString two = WriteFile(QStringLiteral("two.wq"), BuildRecording(Frames(20), 9));
+  m_prompts.file_to_open = two;
+  Action(form, "OpenFile1")->trigger();
+  EXPECT_EQ(QString::fromStdString(form.Source().Path()), two);
+  EXPECT_TRUE(form.Engine().Run());
+  EXPECT_TRUE(form.PlaybackTimer()->isActive());
+  EXPECT_EQ(form.PlaybackTimer()->interval(), 111);
+  EXPECT_TRUE(Action(form, "Run1")->isChecked());
+  EXPECT_TRUE(WaitUntil([&] { return Find<ProgressBarWidget>("pbAll")->Position() > 2; }));
+}
+
 TEST_F(Main, OpenErrorsAndEmptyFilesLeaveNothingOpen) {
   TForm1& form = MakeForm();
   const QString good = WriteFile(QStringLiteral("good.wq"), BuildRecording(Frames(4)));
