@@ -155,10 +155,10 @@ TEST_F(IniFileOnDisk, MissingFileIsEmptyAndSaveCreatesIt) {
 }
 
 TEST_F(IniFileOnDisk, FailedSaveKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const fs::path path = m_dir / "wqplay.ini";
   std::ofstream(path, std::ios::binary) << "[AviSave]\r\nPBShow=1\r\n";
-  fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+  // The temporary file cannot be created: a folder stands in its place.
+  fs::create_directories(fs::path(path.string() + ".tmp" + std::to_string(::getpid())) / "x");
   IniFile ini;
   ini.WriteBool("AviSave", "PBShow", false);
   EXPECT_FALSE(ini.Save(path.string()));
