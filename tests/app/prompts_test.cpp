@@ -23,10 +23,23 @@ struct BoxAnswer {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString title;
 
+  // Polls until the box is up (a zero timer may fire before exec() has shown
+  // it), bounded so that a box that never opens fails instead of hanging.
   void Arm() {
-    QTimer::singleShot(0, [this] {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [this, poll, tries = 0]() mutable {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
+      if (box == nullptr) {
+        if (++tries > 1000) {
+          ADD_FAILURE() << "no message box opened";
+          poll->deleteLater();
+          poll->stop();
+        }
+        return;
+      }
+      poll->stop();
+      poll->deleteLater();
       text = box->text();
       icon = box->icon();
       title = box->windowTitle();
@@ -40,6 +53,7 @@ struct BoxAnswer {
       EXPECT_NE(press, nullptr) << caption.toStdString();
       (press != nullptr ? press : box->buttons().constFirst())->click();
     });
+    poll->start();
   }
 };
 

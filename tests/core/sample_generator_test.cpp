@@ -523,13 +523,14 @@ TEST(SampleFont, HasDigitsLettersAndTheClockSigns) {
   EXPECT_FALSE(SampleFontHas('\x01'));
   EXPECT_FALSE(SampleFontHas('~'));
   // Every glyph but the blank sets pixels, and no two are alike.
-  std::set<std::vector<std::uint8_t>> seen;
+  // Keyed by string: GCC 12 warns falsely on ordering vectors of bytes.
+  std::set<std::string> seen;
   for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ:-./")) {
     const std::uint8_t* g = SampleGlyph(c);
     std::vector<std::uint8_t> rows(g, g + kGlyphHeight);
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](std::uint8_t r) { return r != 0; })) << c;
     for (std::uint8_t r : rows) EXPECT_EQ(r & ~0x1F, 0) << c;
-    EXPECT_TRUE(seen.insert(rows).second) << c << " repeats another glyph";
+    EXPECT_TRUE(seen.insert(std::string(rows.begin(), rows.end())).second) << c << " repeats another glyph";
   }
   EXPECT_EQ(std::vector<std::uint8_t>(SampleGlyph('a'), SampleGlyph('a') + 7),
             std::vector<std::uint8_t>(SampleGlyph('A'), SampleGlyph('A') + 7));

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -13,7 +12,7 @@ namespace wq {
 namespace {
 
 // Message boxes carry the application title as their caption.
-QString BoxTitle() { return QGuiApplication::applicationDisplayName(); }
+QString BoxTitle() { return QStringLiteral("WQplay"); }
 
 }  // namespace
 
