@@ -1,0 +1,56 @@
+#pragma once
+// The cut-down recording export: frame records of the open recording copied
+// byte for byte into a new `*.wq` file, which is itself a recording in the
+// source's layout. The block export covers the marked block and keeps the
+// cameras of the main window's camera layout; the clip export covers the
+// selected clips and keeps every camera.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace wq {
+
+class PlaybackEngine;
+class PlaybackHost;
+
+/// The extension of cut-down recordings.
+inline constexpr std::string_view kRecordingExtension = ".wq";
+
+/// What a recording export wrote.
+struct RecordingExportResult {
+  std::string path;           ///< the file written (the chosen name, ".wq" appended when missing)
+  std::int64_t records = 0;   ///< frame records written
+  std::int64_t bytes = 0;     ///< bytes written
+  bool stopped = false;       ///< the search stop flag ended the export
+};
+
+/// Block export ("Сохранить в формате *.wq"). Turns the playback timer off,
+/// creates the file (WithExportExtension(`chosen_name`, ".wq"); never the
+/// open recording), and runs the block range walk over the block
+/// [`block_start`, `block_end`) in Unit indexes (0 = not marked). Every valid
+/// frame record met is read whole; every tenth is shown through the engine
+/// (decoded and presented), the others only read. A record whose camera the
+/// engine's main camera layout accepts is appended as it stands in the Unit
+/// buffer: 3 Units when its `Colour` flag is set, else 2 (a record cut off by
+/// the end of the source is completed with what the buffer held). Invalid
+/// Units are skipped. The search stop flag (Stop) ends the walk after the
+/// current step; the file keeps what was written and is always closed.
+/// ExportFileError when the file cannot be created or written.
+RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost& host,
+                                           const std::string& chosen_name, std::int32_t block_start,
+                                           std::int32_t block_end);
+
+/// Clip export ("Сохранить *.WQ" of the clip list). Turns the playback timer
+/// off, creates the file as the block export does and clears the search stop
+/// flag; then for each clip in `positions` (byte offsets of the selected
+/// clips' first Units, in row order), unless the search stop flag is set:
+/// from that position, `step` read steps (at least one); each valid frame
+/// record met is shown and appended whatever its camera. A clip also ends at
+/// the end of the source or when the search stop flag is set.
+RecordingExportResult ExportRecordingClips(PlaybackEngine& engine, PlaybackHost& host,
+                                           const std::string& chosen_name,
+                                           std::span<const std::int64_t> positions, std::int32_t step);
+
+}  // namespace wq
