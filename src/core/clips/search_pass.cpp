@@ -1,0 +1,169 @@
+#include "clips/search_pass.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "clips/read_step.h"
+#include "player/playback_engine.h"
+#include "recording/source.h"
+
+namespace wq {
+
+namespace {
+
+// Holds the busy flag for the life of a long command, also when an error
+// ends it.
+class BusyScope {
+ public:
+  explicit BusyScope(PlaybackEngine& engine) : m_engine(engine) { m_engine.SetBusy(true); }
+  ~BusyScope() { m_engine.SetBusy(false); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  PlaybackEngine& m_engine;
+};
+
+bool HasMode(const SearchSettings& s) { return s.FillBySpeedCamera || s.FillByDateTime; }
+
+}  // namespace
+
+SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const SearchSettings& settings,
+                         ClipIndex& index) {
+  SearchOutcome outcome;
+  index.clear();
+  engine.SetSearchStop(false);
+  if (!HasMode(settings)) return outcome;
+  if (settings.Step < 1 || settings.Step > kMaxSearchStep)
+    throw std::invalid_argument("The search step must lie between 1 and " + std::to_string(kMaxSearchStep) +
+                                ", not " + std::to_string(settings.Step));
+  engine.ResetMarks();
+  RecordingSource& source = engine.Source();
+  if (!source.IsOpen()) return outcome;
+  outcome.ran = true;
+
+  const std::int64_t unit = source.UnitSize();
+  std::int32_t number = 0;
+  std::int64_t p = 0;
+  for (;;) {
+    source.SetPosition(p);
+    source.UnitBuffer()[0] = 0;
+    ReadStep(engine, host);
+    ++outcome.examined;
+    if (source.CheckHeader()) {
+      const FrameHeader& header = source.Header();
+      try {
+        // The date bytes lie outside the header's CRC: a damaged card can
+        // name a day its month lacks. Such a frame is passed over.
+        const DateTime time = header.ExtractDateTime();
+        if (settings.FillBySpeedCamera || PassesDateAndTime(time, settings)) {
+          ++number;
+          if (PassesSpeedAndCamera(header, settings))
+            index.push_back(MakeClipEntry(header, time, number, p, settings.Step));
+        }
+      } catch (const InvalidDateError&) {
+        ++outcome.undated;
+      }
+      // The frames jumped over are taken to share the examined frame's
+      // colour; when they do not, the next position falls inside a record,
+      // fails the check there and the pass goes on Unit by Unit.
+      p += unit * settings.Step * header.RecordUnits();
+      source.SetPosition(p);
+    } else {
+      p += unit;
+    }
+    if (!source.IsOpen() || source.AtEnd()) break;
+    if (engine.SearchStop()) {
+      outcome.stopped = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
+SearchOutcome StartSearch(PlaybackEngine& engine, PlaybackHost& host, SearchSettings& settings, ClipIndex& index,
+                          const std::function<void(SearchSettings&)>& filter) {
+  // A search started from inside another long command would take the
+  // position and the clip index from under it.
+  if (engine.Busy()) return {};
+  engine.Stop();
+  host.ProcessPendingMessages();
+  BusyScope busy(engine);
+  // Closing the filter any way but "Заполнить лист" leaves no mode.
+  settings.FillBySpeedCamera = false;
+  settings.FillByDateTime = false;
+  if (filter) filter(settings);
+  return SearchPass(engine, host, settings, index);
+}
+
+LastClipOutcome LastClip(PlaybackEngine& engine, PlaybackHost& host) {
+  LastClipOutcome outcome;
+  if (engine.Busy()) return outcome;
+  RecordingSource& source = engine.Source();
+  if (!source.IsOpen()) return outcome;
+  BusyScope busy(engine);
+  outcome.ran = true;
+  const std::int64_t start_position = source.Position();
+
+  // The main bar carries the sampling position, so the window shows how far
+  // the search has come.
+  auto set_bar = [&](std::int64_t unit_index) {
+    source.SetPosition(UnitOffset(static_cast<std::int32_t>(std::min<std::int64_t>(unit_index, INT32_MAX)),
+                                  source.Unpacked()));
+    engine.SyncBarToStream();
+  };
+  set_bar(0);
+  engine.SetSearchStop(false);
+
+  const std::int64_t unit = source.UnitSize();
+  const std::int64_t stride = engine.Bar().maximum / kLastClipSamples;
+  std::optional<std::int64_t> best_position;
+  std::uint32_t best = 0;
+  for (int left = kLastClipSamples; left > 0;) {
+    std::int64_t q = UnitOffset(engine.Bar().position, source.Unpacked());
+    source.SetPosition(q);
+    // A frame record is at most 3 Units long, so one of three consecutive
+    // Units starts one.
+    for (int i = 0; i < 3; ++i) {
+      source.UnitBuffer()[0] = 0;
+      if (!source.AtEnd()) {
+        source.ReadUnit();
+        if (source.CheckHeader()) {
+          const std::uint32_t counter = source.Header().FrameCounter();
+          // The first valid frame is a candidate even with counter 0.
+          if (!best_position || counter > best) {
+            best = counter;
+            best_position = q;
+          }
+          engine.ShowFrame();
+        }
+      }
+      q += unit;
+      source.SetPosition(q);
+    }
+    const std::int64_t next = engine.Bar().position + stride;
+    set_bar(next);
+    ++outcome.samples;
+    --left;
+    host.ProcessPendingMessages();
+    if (engine.SearchStop() || next == 0 || !source.IsOpen()) break;
+  }
+
+  if (best_position && source.IsOpen()) {
+    outcome.found = true;
+    outcome.position = *best_position;
+    outcome.counter = best;
+    source.SetPosition(*best_position);
+    engine.ShowNextValidFrame();
+  } else if (source.IsOpen()) {
+    // Nothing newer is known: the player stays where it was.
+    source.SetPosition(start_position);
+    engine.SyncBarToStream();
+  }
+  return outcome;
+}
+
+}  // namespace wq
