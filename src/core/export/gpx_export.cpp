@@ -1,0 +1,160 @@
+#include "export/gpx_export.h"
+
+#include <cmath>
+#include <functional>
+
+#include "clips/read_step.h"
+#include "export/block_walk.h"
+#include "export/recording_export_target.h"
+#include "export/track_point.h"
+#include "export/track_settings.h"
+#include "export/track_spacing.h"
+#include "player/playback_engine.h"
+#include "recording/source.h"
+
+namespace wq {
+
+namespace {
+
+// Holds the busy flag for the whole export, also when it ends by an error.
+class BusyScope {
+ public:
+  explicit BusyScope(PlaybackEngine& engine) : m_engine(engine) { m_engine.SetBusy(true); }
+  ~BusyScope() { m_engine.SetBusy(false); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  PlaybackEngine& m_engine;
+};
+
+// Runs the body of an export between the header and the footer. The footer
+// is written whatever ends the body, so the file is a complete GPX document
+// even when an error ends the export; the error then goes on to the caller.
+void WithFooter(ExportFile& file, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (...) {
+    try {
+      file.Write(GpxFooterText());
+      file.Close();
+    } catch (...) {
+      // The first error is the one worth reporting.
+    }
+    throw;
+  }
+  file.Write(GpxFooterText());
+  file.Close();
+}
+
+GpxExportResult Finish(const std::string& path, const GpxExportState& state, const PlaybackEngine& engine) {
+  GpxExportResult result;
+  result.path = path;
+  result.points = state.points;
+  result.breaks = state.breaks;
+  result.examined = state.examined;
+  result.stopped = engine.SearchStop();
+  return result;
+}
+
+}  // namespace
+
+std::string GpxHeaderText() {
+  return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n"
+         "<gpx\r\n"
+         " version=\"1.0\"\r\n"
+         " creator=\"WQplay  - \"\r\n"
+         " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
+         " xmlns=\"http://www.topografix.com/GPX/1/0\"\r\n"
+         " xsi:schemaLocation=\"http://www.topografix.com/GPX/1/0 http://www.topografix.com/GPX/1/0/gpx.xsd\">\r\n"
+         "<trk>\r\n"
+         "<trkseg>\r\n";
+}
+
+std::string GpxSegmentBreakText() { return "</trkseg>\r\n</trk>\r\n<trk>\r\n<trkseg>\r\n"; }
+
+std::string GpxFooterText() { return "</trkseg>\r\n</trk>\r\n</gpx>\r\n"; }
+
+bool JumpFilterAccepts(const GpxExportState& state, const TrackSettings& settings, const GpsPosition& position) {
+  if (!settings.Correction || state.first_point || !state.previous) return true;
+  const double threshold = settings.CorrectionValue / 100.0;
+  return std::fabs(position.latitude - state.previous->latitude) < threshold &&
+         std::fabs(position.longitude - state.previous->longitude) < threshold;
+}
+
+void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings, TrackSpacing& spacing,
+             GpxExportState& state, ExportFile& file) {
+  RecordingSource& source = engine.Source();
+  ReadStep(engine, host);
+  if (!source.CheckHeader()) return;
+  const FrameHeader header = source.Header();
+  ++state.examined;
+  const GpsPosition position = header.ParseGps();
+  if (position.valid) {
+    const DateTime point_time = PointTime(header.ExtractDateTime());
+    spacing.Update(point_time, header.Distance());
+    if (SpacingTest(spacing, settings, engine) && JumpFilterAccepts(state, settings, position)) {
+      file.Write(TrackPointText(position.latitude, position.longitude, point_time));
+      state.first_point = false;
+      state.segment_open = true;
+      ++state.points;
+    }
+    state.previous = position;
+  } else if (state.segment_open) {
+    file.Write(GpxSegmentBreakText());
+    state.segment_open = false;
+    ++state.breaks;
+  }
+  const std::int64_t unit = source.UnitSize();
+  if (settings.ViewMode) {
+    engine.ShowFrame();
+  } else {
+    source.SetPosition(source.Position() + (header.RecordUnits() - 1) * unit);
+  }
+  source.SetPosition(source.Position() + std::int64_t{kGpxSkippedRecords} * header.RecordUnits() * unit);
+}
+
+GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
+                               TrackSpacing& spacing, const std::string& chosen_name, std::int32_t block_start,
+                               std::int32_t block_end) {
+  engine.DisableTimer();
+  const BusyScope busy(engine);
+  const std::string path = WithExportExtension(chosen_name, kGpxExtension);
+  spacing.Reset();
+  ExportFile file(path, &engine.Source());
+  file.Write(GpxHeaderText());
+  GpxExportState state;
+  WithFooter(file, [&] {
+    BlockRangeWalk(engine, block_start, block_end,
+                   [&] { GpxStep(engine, host, settings, spacing, state, file); });
+  });
+  return Finish(path, state, engine);
+}
+
+GpxExportResult ExportGpxClips(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
+                               TrackSpacing& spacing, const std::string& chosen_name,
+                               std::span<const std::int64_t> positions, std::int32_t step) {
+  engine.DisableTimer();
+  const BusyScope busy(engine);
+  RecordingSource& source = engine.Source();
+  const std::string path = WithExportExtension(chosen_name, kGpxExtension);
+  spacing.Reset();
+  ExportFile file(path, &source);
+  file.Write(GpxHeaderText());
+  GpxExportState state;
+  engine.SetSearchStop(false);
+  WithFooter(file, [&] {
+    for (const std::int64_t position : positions) {
+      if (engine.SearchStop()) break;
+      source.SetPosition(position);
+      std::int32_t budget = step;
+      do {
+        GpxStep(engine, host, settings, spacing, state, file);
+        budget -= kGpxSkippedRecords;
+      } while (budget > 0 && !engine.SearchStop() && !source.AtEnd());
+    }
+  });
+  return Finish(path, state, engine);
+}
+
+}  // namespace wq

@@ -1,0 +1,84 @@
+#include "export/recording_export.h"
+
+#include "clips/read_step.h"
+#include "export/block_walk.h"
+#include "export/recording_export_target.h"
+#include "player/playback_engine.h"
+#include "recording/layout.h"
+#include "recording/source.h"
+
+namespace wq {
+
+namespace {
+
+// Every tenth valid record is shown, so the picture follows the export while
+// the rest runs at disk speed.
+constexpr int kShowEvery = 10;
+
+void AppendRecord(ExportFile& file, const RecordingSource& source, bool colour, RecordingExportResult& result) {
+  const int bytes = RecordBytes(colour, source.Unpacked());
+  file.Write(source.UnitBuffer(), static_cast<std::size_t>(bytes));
+  ++result.records;
+  result.bytes += bytes;
+}
+
+}  // namespace
+
+RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost& host,
+                                           const std::string& chosen_name, std::int32_t block_start,
+                                           std::int32_t block_end) {
+  engine.DisableTimer();
+  RecordingSource& source = engine.Source();
+  RecordingExportResult result;
+  result.path = WithExportExtension(chosen_name, kRecordingExtension);
+  ExportFile file(result.path, &source);
+  const CameraLayout layout = engine.MainLayout();
+  int count = 0;
+  BlockRangeWalk(engine, block_start, block_end, [&] {
+    ReadStep(engine, host);
+    if (!source.CheckHeader()) return;
+    // Showing may let the host look at the header; keep what decides the copy.
+    const bool colour = source.Header().Colour();
+    const int channel = source.Header().ChannelIndex();
+    if (++count == kShowEvery) {
+      engine.ShowFrame();
+      count = 0;
+    } else {
+      engine.ReadFrameBody();
+    }
+    if (LayoutAccepts(layout, channel)) AppendRecord(file, source, colour, result);
+  });
+  result.stopped = engine.SearchStop();
+  file.Close();
+  return result;
+}
+
+RecordingExportResult ExportRecordingClips(PlaybackEngine& engine, PlaybackHost& host,
+                                           const std::string& chosen_name,
+                                           std::span<const std::int64_t> positions, std::int32_t step) {
+  engine.DisableTimer();
+  RecordingSource& source = engine.Source();
+  RecordingExportResult result;
+  result.path = WithExportExtension(chosen_name, kRecordingExtension);
+  ExportFile file(result.path, &source);
+  engine.SetSearchStop(false);
+  for (const std::int64_t position : positions) {
+    if (engine.SearchStop()) break;
+    source.SetPosition(position);
+    std::int32_t steps_left = step;
+    do {
+      ReadStep(engine, host);
+      if (source.CheckHeader()) {
+        const bool colour = source.Header().Colour();
+        engine.ShowFrame();
+        AppendRecord(file, source, colour, result);
+      }
+      --steps_left;
+    } while (steps_left > 0 && !engine.SearchStop() && !source.AtEnd());
+  }
+  result.stopped = engine.SearchStop();
+  file.Close();
+  return result;
+}
+
+}  // namespace wq
