@@ -26,7 +26,20 @@ void QtTextRenderer::DrawText(std::uint8_t* pixels, int width, int height, int s
   painter.setPen(Qt::black);
   painter.setBackground(Qt::white);
   painter.setBackgroundMode(Qt::OpaqueMode);
-  painter.drawText(QPoint(x, y + m_ascent), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  painter.drawText(QPoint(x, y + m_ascent), text);
+  painter.end();
+  // QPainter fills the fourth byte of what it touches with 255; the rest of
+  // the picture carries 0 there, as the decoder leaves it. Saved 32-bit
+  // pictures and video frames keep it 0 throughout, or some readers take the
+  // byte for transparency.
+  const QRect box = QRect(x, y, QFontMetrics(m_font).horizontalAdvance(text) + 2, m_line_height + 2)
+                        .adjusted(-1, -1, 0, 0)
+                        .intersected(QRect(0, 0, width, height));
+  for (int row = box.top(); row <= box.bottom(); ++row) {
+    std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(row) * stride + static_cast<std::ptrdiff_t>(box.left()) * 4;
+    for (int col = 0; col < box.width(); ++col) p[col * 4 + 3] = 0;
+  }
 }
 
 }  // namespace wq

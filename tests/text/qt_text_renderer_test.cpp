@@ -71,6 +71,19 @@ TEST(QtTextRendererTest, DrawsBlackOnAWhiteBoxAboutALineHigh) {
   EXPECT_TRUE(canvas.White(box.left, box.top)) << "opaque white background";
 }
 
+// Decoded pictures carry 0 in the fourth byte; text must not leave 255 there,
+// or readers of saved 32-bit pictures take it for transparency.
+TEST(QtTextRendererTest, KeepsTheFourthByteZero) {
+  QtTextRenderer renderer;
+  Canvas canvas(120, 40);
+  for (std::size_t i = 3; i < canvas.bytes.size(); i += 4) canvas.bytes[i] = 0;
+  canvas.Draw(renderer, 5, 5, "Широта: 55°44,9992");
+  canvas.Draw(renderer, 100, 30, "cut at the corner");
+  ASSERT_FALSE(canvas.ChangedBox().empty());
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x) ASSERT_EQ(canvas.At(x, y)[3], 0) << x << "," << y;
+}
+
 TEST(QtTextRendererTest, TitleLineFitsItsSevenPixelEstimate) {
   // The title line is drawn with a space behind it, right-aligned by 7 pixels
   // a character; wider glyphs would be cut at the picture's right edge.
