@@ -34,4 +34,36 @@ void CliPlayer::Redraw() {
 
 void CliPlayer::PresentMain() { Redraw(); }
 
+void CliPlayer::SetPictureArea(int width, int height) {
+  m_options.width = width;
+  m_options.height = height;
+}
+
+void CliPlayer::EnablePip(wq::CameraLayout layout, int width, int height) {
+  m_pip_settings.layout = layout;
+  SetPipPictureArea(width, height);
+  m_engine->SetPipLayout(layout);
+  m_engine->SetPipExists(true);
+}
+
+void CliPlayer::SetPipPictureArea(int width, int height) {
+  m_pip_width = width;
+  m_pip_height = height;
+}
+
+void CliPlayer::PresentPip() {
+  // The picture-in-picture window shares the main window's levels, gamma
+  // and sharpness and draws no titles, position, needle or counters.
+  wq::PresentationSettings settings = m_pip_settings;
+  settings.levels = m_options.settings.levels;
+  settings.gamma_on = m_options.settings.gamma_on;
+  settings.gamma = m_options.settings.gamma;
+  settings.sharpen = m_options.settings.sharpen;
+  settings.titles = false;
+  settings.counter_view = false;
+  settings.ll_view = false;
+  m_pip_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), settings, m_pip_width, m_pip_height,
+                               nullptr);
+}
+
 }  // namespace wqtool

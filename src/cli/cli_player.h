@@ -31,6 +31,19 @@ class CliPlayer : public wq::PlaybackHost {
   /// What the picture area shows after the last presentation.
   wq::ConstPictureView Picture() const { return m_presentation.Picture(); }
 
+  /// The picture area takes this size from the next presentation on (the
+  /// AVI export sizes it to its frames).
+  void SetPictureArea(int width, int height);
+
+  /// Creates the picture-in-picture window with its camera choice and
+  /// picture area: from now on the engine presents every frame of a camera
+  /// it accepts there too, pictures only (no titles), with the main window's
+  /// levels, gamma and sharpness and no mirror or upside-down of its own.
+  void EnablePip(wq::CameraLayout layout, int width, int height);
+  void SetPipPictureArea(int width, int height);
+  /// What the picture-in-picture window shows after its last presentation.
+  wq::ConstPictureView PipPicture() const { return m_pip_presentation.Picture(); }
+
   wq::RecordingSource& Source() { return *m_source; }
   wq::PlaybackEngine& Engine() { return *m_engine; }
   const wq::Presentation& Presentation() const { return m_presentation; }
@@ -39,7 +52,7 @@ class CliPlayer : public wq::PlaybackHost {
   // wq::PlaybackHost
   void ProcessPendingMessages() override {}
   void PresentMain() override;
-  void PresentPip() override {}
+  void PresentPip() override;
 
  private:
   PresentOptions m_options;
@@ -47,6 +60,10 @@ class CliPlayer : public wq::PlaybackHost {
   std::unique_ptr<wq::RecordingSource> m_source;
   std::unique_ptr<wq::PlaybackEngine> m_engine;
   wq::Presentation m_presentation;
+  wq::Presentation m_pip_presentation;
+  wq::PresentationSettings m_pip_settings;
+  int m_pip_width = 0;
+  int m_pip_height = 0;
 };
 
 }  // namespace wqtool

@@ -80,7 +80,7 @@ struct AviExportSettings {
 
 /// How an export ended.
 struct AviExportResult {
-  bool ready = false;          ///< the writer was made; the file exists and is complete
+  bool ready = false;          ///< the writer was ready for frames (the file exists and is complete)
   int frames = 0;              ///< AVI frames written
   int pictures = 0;            ///< pictures taken (compose mode: twice the frames, give or take one)
   bool stopped = false;        ///< the search stop flag ended it early

@@ -156,12 +156,12 @@ class TAviWriter {
     std::uint32_t size;  // payload bytes
   };
 
-  bool Fail(std::uint32_t code);
+  std::uint32_t Fail(std::uint32_t code);
   bool FailWrite(int error_number);
   bool WriteHeaders();
   std::vector<std::uint8_t> HeaderBytes() const;
   bool BeginSegment();
-  bool EndSegment(bool last);
+  bool EndSegment();
   bool Put(const void* data, std::size_t size);
   bool PutAt(std::int64_t at, const void* data, std::size_t size);
   void CutBack(std::int64_t size);
@@ -175,6 +175,7 @@ class TAviWriter {
   bool m_closed = false;
   bool m_broken = false;  // a write failed: no more frames
   bool m_headers_written = false;
+  bool m_segment_open = false;  // the last RIFF still takes frames
   std::uint32_t m_error = 0;
   std::string m_error_text;
   std::int32_t m_handler = 0;

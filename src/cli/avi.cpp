@@ -1,0 +1,181 @@
+// wqtool avi: the block AVI export of the program ("Сохранить в формате
+// *.avi"), run without its dialog as the batch mode runs it: every frame
+// record of the block that the main window shows, presented as it presents
+// it, becomes a frame of the AVI file.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "cli_player.h"
+#include "commands.h"
+#include "common.h"
+#include "export/avi_codec.h"
+#include "export/avi_export.h"
+#include "qt_offscreen.h"
+#include "qt_text_renderer.h"
+
+namespace wqtool {
+namespace {
+
+std::string Help() {
+  std::string codecs = "none";
+  for (const wq::AviCodecInfo& c : wq::AviCodecs()) codecs += std::string("|") + c.name;
+  return "Usage: wqtool avi REC -o OUT.avi [options]\n"
+         "Writes the frame records of the block as the main window presents them\n"
+         "(camera view, adjustments, titles) as the frames of an AVI file, as the\n"
+         "program's AVI export does in batch mode. Only the frames of the cameras\n"
+         "the view shows are written. OUT.avi is used as given; the recording\n"
+         "itself is refused. Options:\n"
+         "  --start U          block start mark, a Unit index (0 or absent: not set)\n"
+         "  --end U            block end mark, a Unit index (0 or absent: not set);\n"
+         "                     an end before the start wraps round the end of the source\n"
+         "  --fps N            frames per second of the AVI, 1..100 (default 5)\n"
+         "  --bits B           16, 24 or 32 bits per pixel when not compressed (default 24)\n"
+         "  --codec C          " +
+         codecs +
+         " (default none)\n"
+         "  --compose          \"Компоновать камеры в один кадр\": the main view on the\n"
+         "                     left, the picture-in-picture view on the right, at half\n"
+         "                     the rate (not with --view quad)\n"
+         "  --pip-view V       picture-in-picture view for --compose: all, 1, 2, 3, 4\n"
+         "                     or quad (default all)\n" +
+         kPresentOptionsHelp;
+}
+
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+
+wq::CameraLayout ParsePipView(const std::string& view) {
+  if (view == "all") return wq::CameraLayout::All;
+  if (view == "quad") return wq::CameraLayout::Quad;
+  if (view.size() == 1 && view[0] >= '1' && view[0] <= '4') return static_cast<wq::CameraLayout>(view[0] - '0');
+  throw UsageError("--pip-view must be all, 1, 2, 3, 4 or quad, not '" + view + "'");
+}
+
+// The main window and the picture-in-picture window of a headless player,
+// the message pump (Ctrl+C is the Stop command) and the progress line.
+class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
+ public:
+  explicit CliAviHost(CliPlayer& player) : m_player(player), m_tty(::isatty(STDERR_FILENO) != 0) {}
+
+  void ProcessPendingMessages() override {
+    if (g_interrupted != 0 && !m_player.Engine().SearchStop()) m_player.Engine().Stop();
+  }
+  void PresentMain() override { m_player.PresentMain(); }
+  void PresentPip() override { m_player.PresentPip(); }
+
+  void SetPictureArea(int width, int height) override { m_player.SetPictureArea(width, height); }
+  void SetPipPictureArea(int width, int height) override { m_player.SetPipPictureArea(width, height); }
+  wq::ConstPictureView MainPicture() const override { return m_player.Picture(); }
+  wq::ConstPictureView PipPicture() const override { return m_player.PipPicture(); }
+
+  void Warn(std::string_view text) override { std::fprintf(stderr, "wqtool avi: %s\n", OneLine(text).c_str()); }
+  void ShowError(std::string_view text) override { m_error = OneLine(text); }
+
+  void Progress(std::int64_t position, std::int64_t maximum) override {
+    if (!m_tty || maximum <= 0) return;
+    const int percent = static_cast<int>(position * 100 / maximum);
+    if (percent == m_percent) return;
+    m_percent = percent;
+    std::fprintf(stderr, "\r%3d%%", percent);
+    m_progress_shown = true;
+  }
+  void EndProgress() {
+    if (m_progress_shown) std::fputs("\r    \r", stderr);
+  }
+
+  const std::string& Error() const { return m_error; }
+
+ private:
+  static std::string OneLine(std::string_view text) {
+    std::string s(text);
+    for (std::size_t at; (at = s.find("\n\r")) != std::string::npos;) s.replace(at, 2, " ");
+    return s;
+  }
+
+  CliPlayer& m_player;
+  bool m_tty;
+  int m_percent = -1;
+  bool m_progress_shown = false;
+  std::string m_error;
+};
+
+int RunAvi(int argc, char** argv) {
+  std::set<std::string> flags = PresentFlags();
+  flags.insert("--compose");
+  std::set<std::string> valued = PresentValued();
+  valued.insert({"-o", "--start", "--end", "--fps", "--bits", "--codec", "--pip-view"});
+  const Args args(argc, argv, flags, valued);
+  if (PrintHelpIfAsked(args, Help().c_str())) return 0;
+  const std::string path = RecordingArgument(args);
+  const auto out = args.Value("-o");
+  if (!out || out->empty()) throw UsageError("-o OUT.avi is required");
+  const PresentOptions options = ParsePresentOptions(args);
+  const auto start = args.Int("--start", 0, INT32_MAX).value_or(0);
+  const auto end = args.Int("--end", 0, INT32_MAX).value_or(0);
+  const auto fps = args.Int("--fps", wq::kAviDialogMinRate, wq::kAviDialogMaxRate).value_or(5);
+  const auto bits = args.Int("--bits", 16, 32).value_or(24);
+  if (bits != 16 && bits != 24 && bits != 32) throw UsageError("--bits must be 16, 24 or 32");
+  const std::string codec_name = args.ValueOr("--codec", "none");
+  const wq::AviCodecInfo* codec = codec_name == "none" ? nullptr : wq::FindAviCodec(codec_name);
+  if (codec_name != "none" && codec == nullptr) throw UsageError("unknown --codec '" + codec_name + "'");
+  const wq::CameraLayout pip_view = ParsePipView(args.ValueOr("--pip-view", "all"));
+
+  const GuiApplication gui;
+  wq::QtTextRenderer text;
+  CliPlayer player(path, options, &text);
+  const std::int64_t units = player.Source().SizeInUnits();
+  if (start > units || end > units)
+    throw std::runtime_error("the block marks must lie within the recording's " + std::to_string(units) + " Units");
+
+  // The parameters, as the batch mode builds them from its settings.
+  wq::AviDialogValues values;
+  values.file_name = *out;
+  values.pixel_format_index = bits == 16 ? 0 : bits == 32 ? 2 : 1;
+  values.rate = static_cast<int>(fps);
+  values.width = options.width;
+  values.height = options.height;
+  values.compression = codec != nullptr;
+  values.multipl = args.Has("--compose");
+  const wq::AviBuild build = wq::BuildAviProperty(values, options.settings.layout);
+
+  wq::AviExportSettings settings;
+  settings.property = build.property;
+  settings.compose = build.compose;
+  settings.handler = codec != nullptr ? codec->handler : 0;
+  settings.show_compressor_dialog = false;
+  settings.block_start = static_cast<std::int32_t>(start);
+  settings.block_end = static_cast<std::int32_t>(end);
+  // The picture-in-picture window exists for the whole run of the program.
+  if (build.compose) player.EnablePip(pip_view, build.property.width / 2, build.property.height);
+
+  CliAviHost host(player);
+  g_interrupted = 0;
+  struct sigaction action {}, previous {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, &previous);
+  const wq::AviExportResult result = wq::ExportBlockAvi(player.Engine(), host, host, settings);
+  ::sigaction(SIGINT, &previous, nullptr);
+  host.EndProgress();
+
+  if (!host.Error().empty()) throw std::runtime_error(host.Error() + " (" + *out + ")");
+  std::printf("%s: %d frames of %dx%d at %d fps\n", out->c_str(), result.frames, build.property.width,
+              build.property.height, build.property.rate);
+  if (result.stopped && g_interrupted != 0) {
+    std::fprintf(stderr, "wqtool avi: stopped; the file holds the frames written so far\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+WQTOOL_COMMAND("avi", "the block AVI export: frames as the main window shows them", RunAvi);
+
+}  // namespace wqtool
