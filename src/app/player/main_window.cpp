@@ -26,10 +26,12 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/common/action_link.h"
 #include "app/common/icons.h"
 #include "app/common/prompts.h"
 #include "app/player/bar_widgets.h"
 #include "app/player/picture_area.h"
+#include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
 #include "platform/byte_stream.h"
 #include "recording/decoder.h"
@@ -132,6 +134,8 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
 
 TForm1::~TForm1() {
   m_timer->stop();
+  // The panel writes its own keys and lets go of this window first.
+  m_panel.reset();
   m_settings.un_puck = m_source.Unpacked();
   m_settings.WriteExitKeys(m_ini);
   CurrentState().Write(m_ini);
@@ -388,6 +392,10 @@ void TForm1::BuildMenus() {
   connect(BtnWQ, &QToolButton::clicked, SaveWq1, &QAction::trigger);
   connect(BtnAVI, &QToolButton::clicked, SaveAvi1, &QAction::trigger);
   connect(BtnBMP, &QToolButton::clicked, SaveBmp1, &QAction::trigger);
+  for (auto [button, item] : {std::pair{BtnGPS, SaveGpx1}, std::pair{BtnWQ, SaveWq1}, std::pair{BtnAVI, SaveAvi1},
+                              std::pair{BtnBMP, SaveBmp1}}) {
+    FollowEnabled(button, item);
+  }
 
   QMenu* w = m_window_menu;
   w->addAction(OpenFile1);
@@ -649,7 +657,7 @@ void TForm1::SetControlPanelShown(bool shown) {
   m_settings.pb_show = shown;
   PanelItem1->setChecked(shown);
   PanelItem2->setChecked(shown);
-  if (m_control_panel) m_control_panel->setVisible(shown);
+  if (m_panel) m_panel->setVisible(shown);
   SetPanelHeight(m_full_screen ? 0 : shown ? kPanelSlim : kPanelFull);
   ShowPanelControls();
   emit ControlPanelToggled(shown);
@@ -657,9 +665,12 @@ void TForm1::SetControlPanelShown(bool shown) {
   if (!m_full_screen) ApplySizePreset(cboxSIZE->currentIndex());
 }
 
-void TForm1::AttachControlPanel(QWidget* panel) {
-  m_control_panel = panel;
-  if (panel) panel->setVisible(m_settings.pb_show);
+TPBStretch* TForm1::CreateControlPanel() {
+  if (m_panel) return m_panel.get();
+  m_panel = std::make_unique<TPBStretch>(m_ini, *this);
+  // A batch export shows its progress on the panel, whatever `PBShow` says.
+  m_panel->setVisible(m_settings.pb_show || !m_batch_avi_target.isEmpty());
+  return m_panel.get();
 }
 
 void TForm1::ToggleFullScreen() {
@@ -945,6 +956,15 @@ int TForm1::LayoutIndex() const { return cboxCANEL->currentIndex(); }
 void TForm1::SetLevels(bool on) { cbARU->setChecked(on); }
 void TForm1::SetGammaOn(bool on) { cbGamma->setChecked(on); }
 
+void TForm1::SetLevelsAndGamma(bool levels, bool gamma_on) {
+  {
+    const QSignalBlocker b1(cbARU), b2(cbGamma);
+    cbARU->setChecked(levels);
+    cbGamma->setChecked(gamma_on);
+  }
+  RedrawAfterAdjustment();
+}
+
 void TForm1::SetGammaSharpen(int gamma, int sharpen) {
   {
     const QSignalBlocker b1(slideGamma), b2(slideSharpen);
@@ -976,6 +996,12 @@ void TForm1::FocusMainBar() { pbAll->setFocus(); }
 int TForm1::RateValue() const { return seRate->value(); }
 bool TForm1::TitlesOn() const { return CheckBox1->isChecked(); }
 bool TForm1::PipChecked() const { return cbPIP->isChecked(); }
+bool TForm1::BlackWhite() const { return CheckBox5->isChecked(); }
+
+MainWindowActions TForm1::Actions() const {
+  return {OpenFile1, OpenDisk1, PrevFrame, PlayPause, StopPlay, NextFrame,
+          NavigatorButton, Find1, SaveGpx1, SaveWq1, SaveAvi1, SaveBmp1};
+}
 
 void TForm1::OnPictureClicked() { m_engine->PictureClick(); }
 

@@ -10,7 +10,6 @@
 // state (bars, Run, rate) in its controls.
 
 #include <QImage>
-#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -44,6 +43,7 @@ namespace wq {
 class PictureArea;
 class Prompts;
 class ProgressBarWidget;
+class TPBStretch;
 class TPIP;
 class TextRenderer;
 
@@ -53,6 +53,22 @@ struct SizePreset {
   int height;
 };
 inline constexpr SizePreset kSizePresets[] = {{340, 256}, {640, 480}, {680, 512}, {800, 600}, {1024, 768}};
+
+/// The main window's items that the floating control panel's buttons run.
+struct MainWindowActions {
+  QAction* open_file;  ///< "Открыть Файл"
+  QAction* open_disk;  ///< "Открыть Диск"
+  QAction* previous;   ///< "Предыдущий кадр"
+  QAction* play;       ///< "Просмотр "
+  QAction* stop;       ///< "Остановить"
+  QAction* next;       ///< "Следующий кадр"
+  QAction* navigator;  ///< the toolbar's "Навигатор"
+  QAction* search;     ///< "Поиск по условию..."
+  QAction* save_gpx;   ///< "Сохранить GPX файл"
+  QAction* save_wq;    ///< "Сохранить в формате *.wq"
+  QAction* save_avi;   ///< "Сохранить в формате *.avi"
+  QAction* save_bmp;   ///< "Сохранить кадр *.bmp"
+};
 
 class TForm1 : public QWidget, public PlaybackHost {
   Q_OBJECT
@@ -86,6 +102,11 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// Creates the picture-in-picture window (once, after the main window).
   TPIP* CreatePipWindow();
   TPIP* Pip() const { return m_pip.get(); }
+  /// Creates the floating control panel (once, after the main window). It is
+  /// shown when `PBShow` is set or a batch AVI export was asked for on the
+  /// command line, else it stays hidden.
+  TPBStretch* CreateControlPanel();
+  TPBStretch* ControlPanel() const { return m_panel.get(); }
 
   // ---- The user's entry points (menus, buttons, drops) ----------------------
 
@@ -116,13 +137,10 @@ class TForm1 : public QWidget, public PlaybackHost {
   int LayoutIndex() const;
   int SizeIndex() const;
 
-  /// The floating control panel on or off (`PBShow`): rebuilds the bottom
-  /// panel for it and applies the size preset again.
+  /// The floating control panel on or off (`PBShow`): shows or hides it,
+  /// rebuilds the bottom panel for it and applies the size preset again.
   void SetControlPanelShown(bool shown);
   bool ControlPanelShown() const { return m_settings.pb_show; }
-  /// The floating control panel, once it exists, is shown and hidden with
-  /// `PBShow`.
-  void AttachControlPanel(QWidget* panel);
 
   /// Double click on the picture: enters or leaves full screen.
   void ToggleFullScreen();
@@ -131,6 +149,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// The adjustments as the panel and the floating panel set them.
   void SetLevels(bool on);
   void SetGammaOn(bool on);
+  /// "АРУ" and the gamma checkbox together, then one redraw.
+  void SetLevelsAndGamma(bool levels, bool gamma_on);
   void SetGammaSharpen(int gamma, int sharpen);
   void SetBlackWhiteFlipFlop(bool black_white, bool flip, bool flop);
   void SetTitles(bool on);
@@ -146,6 +166,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   int RateValue() const;
   bool TitlesOn() const;
   bool PipChecked() const;
+  bool BlackWhite() const;
+  MainWindowActions Actions() const;
 
   // ---- State for tests and the other windows -----------------------------------
 
@@ -255,7 +277,7 @@ class TForm1 : public QWidget, public PlaybackHost {
   bool m_pip_pending = false;
   bool m_first_paint_done = false;
   std::unique_ptr<TPIP> m_pip;
-  QPointer<QWidget> m_control_panel;
+  std::unique_ptr<TPBStretch> m_panel;
 
   int m_panel_height = kPanelFull;
   bool m_full_screen = false;

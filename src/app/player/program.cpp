@@ -44,12 +44,14 @@ int RunProgram(ProgramApplication& app, const QStringList& args) {
   // 4. The navigator window is created here once it exists; then the splash goes.
   splash.reset();
 
-  // 5. The floating control panel and the clip list are created here once
-  // they exist, around the picture-in-picture window.
+  // 5. The floating control panel, the picture-in-picture window, then the
+  // clip list once it exists.
+  form->CreateControlPanel();
   form->CreatePipWindow();
 
-  // 6. A floating control panel that is off stays hidden (AttachControlPanel).
-  // 7. The first paint is pending; the message loop runs.
+  // 6. The panel stays hidden unless `PBShow` is set or a batch export was
+  // asked for (CreateControlPanel). 7. The first paint is pending; the
+  // message loop runs.
   form->show();
   const int code = QApplication::exec();
 
