@@ -115,11 +115,10 @@ void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& se
 }
 
 GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
-                               TrackSpacing& spacing, const std::string& chosen_name, std::int32_t block_start,
+                               TrackSpacing& spacing, const std::string& path, std::int32_t block_start,
                                std::int32_t block_end) {
   engine.DisableTimer();
   const BusyScope busy(engine);
-  const std::string path = WithExportExtension(chosen_name, kGpxExtension);
   spacing.Reset();
   ExportFile file(path, &engine.Source());
   file.Write(GpxHeaderText());
@@ -132,12 +131,11 @@ GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const
 }
 
 GpxExportResult ExportGpxClips(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
-                               TrackSpacing& spacing, const std::string& chosen_name,
+                               TrackSpacing& spacing, const std::string& path,
                                std::span<const std::int64_t> positions, std::int32_t step) {
   engine.DisableTimer();
   const BusyScope busy(engine);
   RecordingSource& source = engine.Source();
-  const std::string path = WithExportExtension(chosen_name, kGpxExtension);
   spacing.Reset();
   ExportFile file(path, &source);
   file.Write(GpxHeaderText());

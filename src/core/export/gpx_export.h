@@ -67,7 +67,7 @@ void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& se
 
 /// What a GPX export wrote.
 struct GpxExportResult {
-  std::string path;            ///< the file written (".gpx" appended when missing)
+  std::string path;            ///< the file written
   std::int64_t points = 0;     ///< track points written
   std::int64_t breaks = 0;     ///< segment breaks written
   std::int64_t examined = 0;   ///< frame records examined
@@ -75,8 +75,9 @@ struct GpxExportResult {
 };
 
 /// GPX block export ("Сохранить GPX файл"). Holds the busy flag and keeps the
-/// playback timer off while it runs; creates the file
-/// (WithExportExtension(`chosen_name`, ".gpx"); never the open recording),
+/// playback timer off while it runs; creates `path` as given (the program
+/// passes the chosen name through WithExportExtension with ".gpx"; never the
+/// open recording),
 /// resets the spacing counters, writes the header, runs the block range walk
 /// over [`block_start`, `block_end`) (Unit indexes, 0 = not marked) with the
 /// GPX step, and writes the footer. The footer is written whatever ends the
@@ -84,7 +85,7 @@ struct GpxExportResult {
 /// after the file is complete). ExportFileError when the file cannot be
 /// created or written.
 GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
-                               TrackSpacing& spacing, const std::string& chosen_name, std::int32_t block_start,
+                               TrackSpacing& spacing, const std::string& path, std::int32_t block_start,
                                std::int32_t block_end);
 
 /// GPX clip export ("Сохранить *.GPX" of the clip list). As the block export,
@@ -94,7 +95,7 @@ GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const
 /// stop flag is clear and the source has not ended. The export state runs on
 /// across clips: no segment break between them.
 GpxExportResult ExportGpxClips(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
-                               TrackSpacing& spacing, const std::string& chosen_name,
+                               TrackSpacing& spacing, const std::string& path,
                                std::span<const std::int64_t> positions, std::int32_t step);
 
 }  // namespace wq

@@ -25,12 +25,12 @@ void AppendRecord(ExportFile& file, const RecordingSource& source, bool colour, 
 }  // namespace
 
 RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost& host,
-                                           const std::string& chosen_name, std::int32_t block_start,
+                                           const std::string& path, std::int32_t block_start,
                                            std::int32_t block_end) {
   engine.DisableTimer();
   RecordingSource& source = engine.Source();
   RecordingExportResult result;
-  result.path = WithExportExtension(chosen_name, kRecordingExtension);
+  result.path = path;
   ExportFile file(result.path, &source);
   const CameraLayout layout = engine.MainLayout();
   int count = 0;
@@ -54,12 +54,12 @@ RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost&
 }
 
 RecordingExportResult ExportRecordingClips(PlaybackEngine& engine, PlaybackHost& host,
-                                           const std::string& chosen_name,
+                                           const std::string& path,
                                            std::span<const std::int64_t> positions, std::int32_t step) {
   engine.DisableTimer();
   RecordingSource& source = engine.Source();
   RecordingExportResult result;
-  result.path = WithExportExtension(chosen_name, kRecordingExtension);
+  result.path = path;
   ExportFile file(result.path, &source);
   engine.SetSearchStop(false);
   for (const std::int64_t position : positions) {

@@ -20,15 +20,15 @@ inline constexpr std::string_view kRecordingExtension = ".wq";
 
 /// What a recording export wrote.
 struct RecordingExportResult {
-  std::string path;           ///< the file written (the chosen name, ".wq" appended when missing)
+  std::string path;           ///< the file written
   std::int64_t records = 0;   ///< frame records written
   std::int64_t bytes = 0;     ///< bytes written
   bool stopped = false;       ///< the search stop flag ended the export
 };
 
 /// Block export ("Сохранить в формате *.wq"). Turns the playback timer off,
-/// creates the file (WithExportExtension(`chosen_name`, ".wq"); never the
-/// open recording), and runs the block range walk over the block
+/// creates `path` as given (the program passes the chosen name through
+/// WithExportExtension with ".wq"; never the open recording), and runs the block range walk over the block
 /// [`block_start`, `block_end`) in Unit indexes (0 = not marked). Every valid
 /// frame record met is read whole; every tenth is shown through the engine
 /// (decoded and presented), the others only read. A record whose camera the
@@ -39,7 +39,7 @@ struct RecordingExportResult {
 /// current step; the file keeps what was written and is always closed.
 /// ExportFileError when the file cannot be created or written.
 RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost& host,
-                                           const std::string& chosen_name, std::int32_t block_start,
+                                           const std::string& path, std::int32_t block_start,
                                            std::int32_t block_end);
 
 /// Clip export ("Сохранить *.WQ" of the clip list). Turns the playback timer
@@ -50,7 +50,7 @@ RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost&
 /// record met is shown and appended whatever its camera. A clip also ends at
 /// the end of the source or when the search stop flag is set.
 RecordingExportResult ExportRecordingClips(PlaybackEngine& engine, PlaybackHost& host,
-                                           const std::string& chosen_name,
+                                           const std::string& path,
                                            std::span<const std::int64_t> positions, std::int32_t step);
 
 }  // namespace wq

@@ -112,14 +112,12 @@ std::string XmlSpreadsheetText(std::span<const XmlRow> rows) {
   return out;
 }
 
-std::string ExportXmlSpreadsheet(const std::string& chosen_name, std::span<const XmlRow> rows,
-                                 TrackSpacing& spacing, const RecordingSource* source) {
-  const std::string path = WithExportExtension(chosen_name, kXmlExtension);
+void ExportXmlSpreadsheet(const std::string& path, std::span<const XmlRow> rows, TrackSpacing& spacing,
+                          const RecordingSource* source) {
   spacing.Reset();
   ExportFile file(path, source);
   file.Write(XmlSpreadsheetText(rows));
   file.Close();
-  return path;
 }
 
 }  // namespace wq

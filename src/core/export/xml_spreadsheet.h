@@ -42,11 +42,11 @@ XmlRow ClipListXmlRow(std::span<const std::string, kXmlRowCells> texts);
 std::string XmlSpreadsheetText(std::span<const XmlRow> rows);
 
 /// The clip list's "Экспорт в *.xml" after the save dialog: resets the
-/// spacing counters (as the GPX exports do), creates
-/// WithExportExtension(`chosen_name`, ".xml") (never the open recording of
-/// `source`, which may be null) and writes the workbook. Returns the path
-/// written; ExportFileError when the file cannot be created or written.
-std::string ExportXmlSpreadsheet(const std::string& chosen_name, std::span<const XmlRow> rows,
+/// spacing counters (as the GPX exports do), creates `path` as given (the
+/// program passes the chosen name through WithExportExtension with ".xml";
+/// never the open recording of `source`, which may be null) and writes the
+/// workbook. ExportFileError when the file cannot be created or written.
+void ExportXmlSpreadsheet(const std::string& path, std::span<const XmlRow> rows,
                                  TrackSpacing& spacing, const RecordingSource* source);
 
 }  // namespace wq
