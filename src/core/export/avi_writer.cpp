@@ -104,6 +104,9 @@ struct TAviWriter::Segment {
   std::int64_t index_at = 0;
   std::uint32_t index_size = 0;
   std::uint32_t frames = 0;
+  // The sizes of the RIFF and of its 'movi' list, once it has ended.
+  std::uint32_t riff_size = 0;
+  std::uint32_t movi_size = 0;
 };
 
 TAviWriter::TAviWriter(const AviStreamOptions& options) : m_options(options), m_handler(options.handler) {
@@ -231,8 +234,9 @@ std::vector<std::uint8_t> TAviWriter::HeaderBytes() const {
   std::vector<std::uint8_t> out;
   out.reserve(8192);
   Bytes b(out);
+  const Segment* first = m_segments.empty() ? nullptr : m_segments.front().get();
   b.U32(Tag("RIFF"));
-  b.U32(0);  // patched when the first RIFF ends
+  b.U32(first != nullptr ? first->riff_size : 0);  // known once the first RIFF has ended
   b.U32(Tag("AVI "));
   b.U32(Tag("LIST"));
   const std::size_t hdrl_size = b.Size();
@@ -330,7 +334,7 @@ std::vector<std::uint8_t> TAviWriter::HeaderBytes() const {
   b.PatchU32(hdrl_size, static_cast<std::uint32_t>(b.Size() - hdrl_size - 4));
 
   b.U32(Tag("LIST"));
-  b.U32(0);  // patched when the first RIFF ends
+  b.U32(first != nullptr ? first->movi_size : 0);
   b.U32(Tag("movi"));
   return out;
 }
@@ -429,8 +433,10 @@ bool TAviWriter::EndSegment() {
     for (int i = 0; i < 4; ++i) size[i] = static_cast<std::uint8_t>(v >> (8 * i));
     return PutAt(at, size, 4);
   };
-  bool sized = put_size(s.movi + 4, movi_end - s.movi - 8);
-  sized = put_size(s.riff + 4, m_end - s.riff - 8) && sized;
+  s.movi_size = Clamp32(movi_end - s.movi - 8);
+  s.riff_size = Clamp32(m_end - s.riff - 8);
+  bool sized = put_size(s.movi + 4, s.movi_size);
+  sized = put_size(s.riff + 4, s.riff_size) && sized;
   m_current.clear();
   return indexed && sized;
 }
