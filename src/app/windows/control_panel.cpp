@@ -211,7 +211,8 @@ void TPBStretch::BuildControls() {
   BitBtn1->setIcon(DrawnIcon(IconKind::LiveView));
   BitBtn1->setGeometry(448, 62, 26, 26);
   BitBtn1->setEnabled(false);
-  BitBtn2 = PanelButton(this, "BitBtn2", QStringLiteral("Стоп"), QStringLiteral("Остановить"));
+  BitBtn2 = PanelButton(this, "BitBtn2", QString(), QStringLiteral("Остановить"));
+  BitBtn2->setIcon(DrawnIcon(IconKind::Stop));
   BitBtn2->setGeometry(448, 62, 26, 26);
   BitBtn2->hide();
   connect(BitBtn2, &QToolButton::clicked, this, [this] { m_live_view_stop = true; });
