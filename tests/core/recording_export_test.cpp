@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -191,6 +192,33 @@ TEST(RecordingExport, UnpackedRecordsKeepTheirLength) {
     return true;
   });
   EXPECT_EQ(units, (std::vector<std::int32_t>{0, 3, 5, 7, 10, 12}));
+}
+
+TEST(RecordingExport, RecordCutOffByTheEndIsWrittenWhole) {
+  Mixed m = MakeMixed(7);
+  // Record 6 (colour, 3 Units) loses its last Unit and a half.
+  const std::int64_t keep = m.records[6].offset + 3 * kPackedUnitSize / 2;
+  m.bytes.resize(static_cast<std::size_t>(keep));
+  Player run(m);
+  const std::string out = Temp("cut_off.wq");
+  const RecordingExportResult r = ExportRecordingBlock(*run.engine, run.host, out, 0, 0);
+  EXPECT_EQ(r.records, 7);
+  const auto written = ReadFile(out);
+  const auto whole = m.Concat(Seq(0, 6));
+  ASSERT_EQ(written.size(), whole.size() + 3 * kPackedUnitSize);
+  EXPECT_TRUE(std::equal(whole.begin(), whole.end(), written.begin()));
+  EXPECT_TRUE(std::equal(m.bytes.begin() + m.records[6].offset, m.bytes.end(), written.begin() + whole.size()));
+  // The output stays a recording of whole records.
+  const std::string copy = Temp("cut_off_again.wq");
+  WriteFile(copy, written);
+  std::vector<std::int32_t> units;
+  RecordingSource again;
+  again.Open(copy, false);
+  WalkFrames(again, [&](std::int32_t unit, RecordingSource&) {
+    units.push_back(unit);
+    return true;
+  });
+  EXPECT_EQ(units, (std::vector<std::int32_t>{0, 3, 5, 7, 10, 12, 14}));
 }
 
 TEST(RecordingExport, StopKeepsTheRecordsWritten) {
