@@ -23,11 +23,11 @@ TAItem MakeClipEntry(const FrameHeader& header, const DateTime& time, std::int32
   item.DateTime = time;
   item.ChannelFlags = static_cast<std::uint8_t>(header.Flags() & 7);
   item.FpsValue = header.Fps();
-  item.ColourText = header.Colour() ? "RGB" : "B/W";
+  item.ColourText = std::string(header.Colour() ? "RGB" : "B/W");
   item.Position = position;
   item.Length = step;
   item.Distance10 = static_cast<std::int32_t>(header.Distance() / 10);
-  item.GpsMark = header.ParseGps().valid ? "+" : "";
+  item.GpsMark = std::string(header.ParseGps().valid ? "+" : "");
   item.CauseCode = header.Cause();
   item.SpeedValue = header.Speed();
   const auto counters = header.Counters();
