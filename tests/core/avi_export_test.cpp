@@ -208,59 +208,72 @@ TEST_F(AviExport, BlockFramesArePresentedPicturesOfTheShownCameras) {
 TEST_F(AviExport, ComposeModeSideBySideEverySecondPicture) {
   AVI_SKIP_WITHOUT_FFMPEG();
   WriteFile(recording, SampleBytes(4, 2, false));
-  Windows w(recording);
-  w.engine->SetPipExists(true);
-  w.engine->SetPipLayout(CameraLayout::Channel2);
-  w.Open(CameraLayout::Channel1);
-  w.pip_pictures.clear();
+  // Records come 1, 2, 3, 4, 1, ...: a frame is written after the pictures
+  // of cameras 1 and 3. The left half is the main window's last picture, the
+  // right half the picture-in-picture window's (black before its first); a
+  // camera both windows draw reaches both halves.
+  const struct {
+    CameraLayout main, pip;
+    std::size_t main_pictures;
+    int (*left)(int frame);
+    int (*right)(int frame);  // -1: black
+  } table[] = {
+      {CameraLayout::Channel1, CameraLayout::Channel2, 10, [](int f) { return f / 2; },
+       [](int f) { return f % 2 == 1 ? f / 2 : f / 2 - 1; }},
+      {CameraLayout::All, CameraLayout::Channel1, 40, [](int f) { return 2 * f; }, [](int f) { return f / 2; }},
+  };
+  for (const auto& row : table) {
+    Windows w(recording);
+    w.engine->SetPipExists(true);
+    w.engine->SetPipLayout(row.pip);
+    w.Open(row.main);
+    w.pip_pictures.clear();
 
-  AviDialogValues values;
-  values.file_name = out;
-  values.width = 340;
-  values.height = 256;
-  values.rate = 25;
-  values.compression = false;
-  values.multipl = true;
-  const AviBuild build = BuildAviProperty(values, CameraLayout::Channel1);
-  ASSERT_TRUE(build.compose);
-  AviExportSettings s = Settings(out, build.property.width, build.property.height, AviPixelFormat::Bits24,
-                                 build.property.rate);
-  s.compose = true;
-  const AviExportResult r = ExportBlockAvi(*w.engine, w, w, s);
+    AviDialogValues values;
+    values.file_name = out;
+    values.width = 340;
+    values.height = 256;
+    values.rate = 25;
+    values.compression = false;
+    values.multipl = true;
+    const AviBuild build = BuildAviProperty(values, row.main);
+    ASSERT_TRUE(build.compose);
+    AviExportSettings s = Settings(out, build.property.width, build.property.height, AviPixelFormat::Bits24,
+                                   build.property.rate);
+    s.compose = true;
+    const AviExportResult r = ExportBlockAvi(*w.engine, w, w, s);
 
-  // 680 x 256 is not a standard size: warned, then written.
-  ASSERT_EQ(w.warnings.size(), 1u);
-  EXPECT_EQ(w.warnings[0], kNonStandardSizeWarning);
-  EXPECT_EQ(w.width, 340);
-  EXPECT_EQ(w.pip_width, 340);
-  EXPECT_EQ(w.pip_height, 256);
-  EXPECT_EQ(w.presented_while_marked, 0) << "compose mode does not set the exporting mark";
-  EXPECT_EQ(r.pictures, 40);
-  EXPECT_EQ(r.frames, 20);
-  ASSERT_EQ(w.main_pictures.size(), 10u);  // camera 1
-  ASSERT_EQ(w.pip_pictures.size(), 10u);   // camera 2
+    // 680 x 256 is not a standard size: warned, then written.
+    ASSERT_EQ(w.warnings.size(), 1u);
+    EXPECT_EQ(w.warnings[0], kNonStandardSizeWarning);
+    EXPECT_EQ(w.width, 340);
+    EXPECT_EQ(w.pip_width, 340);
+    EXPECT_EQ(w.pip_height, 256);
+    EXPECT_EQ(w.presented_while_marked, 0) << "compose mode does not set the exporting mark";
+    EXPECT_EQ(r.pictures, 40);
+    EXPECT_EQ(r.frames, 20);
+    ASSERT_EQ(w.main_pictures.size(), row.main_pictures);
+    ASSERT_EQ(w.pip_pictures.size(), 10u);
 
-  auto probe = avitest::Probe(out);
-  EXPECT_EQ(probe["nb_read_frames"], "20") << probe["error"];
-  EXPECT_EQ(probe["width"], "680");
-  EXPECT_EQ(probe["r_frame_rate"], "12/1");
-  int status = -1;
-  const std::string decoded = avitest::DecodeAll(out, "bgr24", &status);
-  ASSERT_EQ(decoded.size(), 20u * 680 * 256 * 3);
-  // Records come 1, 2, 3, 4: a frame is written after the pictures of
-  // cameras 1 and 3, the left half from camera 1, the right from camera 2.
-  const std::string black(340 * 256 * 3, '\0');
-  for (int f = 0; f < 20; ++f) {
-    const int round = f / 2;
-    const std::string& left = w.main_pictures[round];
-    const std::string& right = f % 2 == 1 ? w.pip_pictures[round] : round > 0 ? w.pip_pictures[round - 1] : black;
-    bool same = true;
-    for (int y = 0; y < 256 && same; ++y) {
-      const std::size_t row = (static_cast<std::size_t>(f) * 256 + y) * 680 * 3;
-      same = decoded.compare(row, 340 * 3, left, static_cast<std::size_t>(y) * 340 * 3, 340 * 3) == 0 &&
-             decoded.compare(row + 340 * 3, 340 * 3, right, static_cast<std::size_t>(y) * 340 * 3, 340 * 3) == 0;
+    auto probe = avitest::Probe(out);
+    EXPECT_EQ(probe["nb_read_frames"], "20") << probe["error"];
+    EXPECT_EQ(probe["width"], "680");
+    EXPECT_EQ(probe["r_frame_rate"], "12/1");
+    int status = -1;
+    const std::string decoded = avitest::DecodeAll(out, "bgr24", &status);
+    ASSERT_EQ(decoded.size(), 20u * 680 * 256 * 3);
+    const std::string black(340 * 256 * 3, '\0');
+    for (int f = 0; f < 20; ++f) {
+      const std::string& left = w.main_pictures[row.left(f)];
+      const std::string& right = row.right(f) < 0 ? black : w.pip_pictures[row.right(f)];
+      bool same = true;
+      for (int y = 0; y < 256 && same; ++y) {
+        const std::size_t at = (static_cast<std::size_t>(f) * 256 + y) * 680 * 3;
+        same = decoded.compare(at, 340 * 3, left, static_cast<std::size_t>(y) * 340 * 3, 340 * 3) == 0 &&
+               decoded.compare(at + 340 * 3, 340 * 3, right, static_cast<std::size_t>(y) * 340 * 3, 340 * 3) == 0;
+      }
+      EXPECT_TRUE(same) << "frame " << f;
     }
-    EXPECT_TRUE(same) << "frame " << f;
   }
 }
 
