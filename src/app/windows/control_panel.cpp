@@ -80,7 +80,8 @@ QRect DesktopArea() {
 TPBStretch::TPBStretch(IniFile& ini, TForm1& form)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_ini(ini), m_form(form) {
   setObjectName(QStringLiteral("TPBStretch"));
-  setWindowTitle(QStringLiteral("WQplay"));
+  // No caption is drawn; the title names the window in task switchers.
+  setWindowTitle(QStringLiteral("Панель управления"));
   setFixedSize(kClientSize);
   // The controls stand at fixed places; a compact face keeps their captions
   // inside them, as on the main window's panel.
