@@ -460,6 +460,17 @@ void TPBStretch::UpdateOpacity() {
   setWindowOpacity(over ? kOverlapOpacity / 255.0 : 1.0);
 }
 
+void TPBStretch::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The panel belongs to the main window: window managers that do not keep
+  // it on top of everything still keep it above that window, and minimise
+  // it with it.
+  if (windowHandle() != nullptr) {
+    m_form.winId();
+    windowHandle()->setTransientParent(m_form.windowHandle());
+  }
+}
+
 void TPBStretch::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   UpdateOpacity();

@@ -59,6 +59,7 @@ class TPBStretch : public QWidget {
   int SeekPosition() const;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
