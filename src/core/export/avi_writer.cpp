@@ -95,6 +95,45 @@ std::uint32_t Clamp32(std::int64_t v) {
 
 int DibStride(int width, int bits) { return (width * bits + 31) / 32 * 4; }
 
+// Rows of 4-byte pixels (blue, green, red, fourth) into the rows of a DIB.
+// They work a word at a time, which the compiler turns into vector code.
+std::uint32_t Load32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+void Store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+void ConvertRow32(const std::uint8_t* s, std::uint8_t* d, int width) {
+  // The fourth byte carries no colour: stored as 0.
+  for (int x = 0; x < width; ++x) Store32(d + 4 * x, Load32(s + 4 * x) & 0x00FFFFFFu);
+}
+
+void ConvertRow24(const std::uint8_t* s, std::uint8_t* d, int width) {
+  int x = 0;
+  // Four pixels make three words: BGRB GRBG RBGR.
+  for (; x + 4 <= width; x += 4, s += 16, d += 12) {
+    const std::uint32_t p0 = Load32(s), p1 = Load32(s + 4), p2 = Load32(s + 8), p3 = Load32(s + 12);
+    Store32(d, (p0 & 0x00FFFFFFu) | p1 << 24);
+    Store32(d + 4, ((p1 >> 8) & 0xFFFFu) | p2 << 16);
+    Store32(d + 8, ((p2 >> 16) & 0xFFu) | p3 << 8);
+  }
+  for (; x < width; ++x, s += 4, d += 3) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+  }
+}
+
+void ConvertRow16(const std::uint8_t* s, std::uint8_t* d, int width) {
+  // RGB555: red in bits 10-14, green 5-9, blue 0-4.
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t p = Load32(s + 4 * x);
+    const auto v = static_cast<std::uint16_t>((p >> 9 & 0x7C00u) | (p >> 6 & 0x03E0u) | (p >> 3 & 0x001Fu));
+    std::memcpy(d + 2 * x, &v, 2);
+  }
+}
+
 }  // namespace
 
 struct TAviWriter::Segment {
@@ -455,26 +494,12 @@ std::size_t TAviWriter::PrepareChunk(ConstPictureView bitmap) {
       const std::uint8_t* s = bitmap.Row(h - 1 - y);
       std::uint8_t* d = m_chunk.data() + 8 + stride * static_cast<std::size_t>(y);
       if (bits == 32) {
-        for (int x = 0; x < w; ++x) {
-          std::uint32_t p;
-          std::memcpy(&p, s + 4 * x, 4);
-          p &= 0x00FFFFFFu;  // the fourth byte carries no colour
-          std::memcpy(d + 4 * x, &p, 4);
-        }
+        ConvertRow32(s, d, w);
       } else if (bits == 24) {
-        for (int x = 0; x < w; ++x) {
-          d[3 * x] = s[4 * x];
-          d[3 * x + 1] = s[4 * x + 1];
-          d[3 * x + 2] = s[4 * x + 2];
-        }
+        ConvertRow24(s, d, w);
         std::fill(d + 3 * w, d + stride, 0);
       } else {
-        for (int x = 0; x < w; ++x) {
-          const auto v = static_cast<std::uint16_t>((s[4 * x + 2] >> 3) << 10 | (s[4 * x + 1] >> 3) << 5 |
-                                                    (s[4 * x] >> 3));
-          d[2 * x] = static_cast<std::uint8_t>(v);
-          d[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-        }
+        ConvertRow16(s, d, w);
         std::fill(d + 2 * w, d + stride, 0);
       }
     }
