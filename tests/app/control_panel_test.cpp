@@ -361,6 +361,11 @@ TEST_F(Panel, StretchKeysRoundTrip) {
   EXPECT_EQ(m_ini.ReadInteger("Stretch", "top", -1), 150);
   EXPECT_NE(m_ini.Text().find("[Stretch]\r\nleft=200\r\ntop=150\r\n"), std::string::npos) << m_ini.Text();
 
+  // A position on no screen (a monitor unplugged since) comes back onto one.
+  m_ini = IniFile::Parse("[Stretch]\nleft=-5000\ntop=9000\n");
+  EXPECT_EQ(MakePanel().pos(), Screen().topLeft());
+  DestroyForm();
+
   // Without keys it stands at 0, 0; its combos' store is written too.
   m_ini = IniFile();
   EXPECT_EQ(MakePanel().pos(), QPoint(0, 0));
@@ -419,6 +424,14 @@ TEST_F(Panel, TranslucentWhileOverTheMainWindow) {
   QTest::mouseRelease(&panel, Qt::LeftButton, {}, grip + QPoint(15, -60));
   EXPECT_TRUE(WaitUntil([&] { return panel.pos() == start + QPoint(15, -60); }))
       << panel.pos().x() << "," << panel.pos().y();
+  EXPECT_TRUE(WaitUntil([&] { return qAbs(panel.windowOpacity() - translucent) < 0.01; }));
+
+  // The main window growing under a panel that stays put counts as well.
+  form.ApplySizePreset(0);
+  ASSERT_TRUE(WaitUntil([&] { return form.PictureAreaSize() == QSize(340, 256); }));
+  panel.move(form.frameGeometry().right() + 1, form.frameGeometry().top());
+  ASSERT_TRUE(WaitUntil([&] { return panel.windowOpacity() == 1.0; }));
+  form.ApplySizePreset(1);
   EXPECT_TRUE(WaitUntil([&] { return qAbs(panel.windowOpacity() - translucent) < 0.01; }));
 }
 
