@@ -92,9 +92,18 @@ class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
   const std::string& Error() const { return m_error; }
 
  private:
+  // The message boxes' "\n\r" line breaks become blanks on a terminal line.
   static std::string OneLine(std::string_view text) {
-    std::string s(text);
-    for (std::size_t at; (at = s.find("\n\r")) != std::string::npos;) s.replace(at, 2, " ");
+    std::string s;
+    s.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 2, "\n\r") == 0) {
+        s += ' ';
+        ++i;
+      } else {
+        s += text[i];
+      }
+    }
     return s;
   }
 

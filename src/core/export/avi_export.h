@@ -99,7 +99,8 @@ struct AviExportResult {
 /// as a target; then walks the block and writes every frame record shown in
 /// the main window (compose mode: every second picture taken, the main
 /// window's picture on the left and the picture-in-picture window's on the
-/// right). The exporting mark is cleared whatever the outcome.
+/// right). The exporting mark is cleared whatever the outcome; the picture
+/// areas keep the sizes the export gave them.
 AviExportResult ExportBlockAvi(PlaybackEngine& engine, PlaybackHost& playback_host, AviExportHost& host,
                                const AviExportSettings& settings);
 
