@@ -13,7 +13,10 @@
 #include "clips/search_settings.h"
 #include "commands.h"
 #include "common.h"
+#include "export/track_spacing.h"
+#include "export/xml_clip_rows.h"
 #include "json_writer.h"
+#include "platform/file_identity.h"
 #include "player/playback_engine.h"
 
 namespace wqtool {
@@ -23,7 +26,7 @@ constexpr const char* kHelp =
     "Usage: wqtool search REC [--date-from YYYY-MM-DD] [--date-to YYYY-MM-DD]\n"
     "                         [--time-from HH:MM] [--time-to HH:MM]\n"
     "                         [--speed-from N] [--speed-to N] [--cameras LIST]\n"
-    "                         [--step N] [--json]\n"
+    "                         [--step N] [--json | --xml OUT.xml]\n"
     "Runs the clip search of \"Поиск по условию...\" over REC with the settings\n"
     "the filter dialog builds from the same choices, and prints the clip list.\n"
     "The search looks at one frame record in every N (the step) from the start\n"
@@ -41,6 +44,9 @@ constexpr const char* kHelp =
     "  --json                       an array of objects with \"number\",\n"
     "                               \"position\" (byte offset) and the 14 texts\n"
     "                               keyed by their column captions\n"
+    "  --xml OUT.xml                the clip list's \"Экспорт в *.xml\" of all rows\n"
+    "                               (an XML Spreadsheet 2003 workbook), written\n"
+    "                               under the name as given\n"
     "\n"
     "Without --json, one line per clip: the 14 column texts of the clip list\n"
     "(\"Дата Время\" to \"Длина\") separated by tabs, in UTF-8. Frames whose day\n"
@@ -215,10 +221,13 @@ void WriteLines(const wq::ClipIndex& index) {
 int RunSearch(int argc, char** argv) {
   const Args args(argc, argv, {"--json"},
                   {"--date-from", "--date-to", "--time-from", "--time-to", "--speed-from", "--speed-to",
-                   "--cameras", "--step"});
+                   "--cameras", "--step", "--xml"});
   if (PrintHelpIfAsked(args, kHelp)) return 0;
   const std::string path = RecordingArgument(args);
   const wq::FilterDialogState dialog = DialogFor(args);
+  const auto xml = args.Value("--xml");
+  if (xml && args.Has("--json")) throw UsageError("--json and --xml exclude each other");
+  if (xml && wq::SameFile(*xml, path)) throw std::runtime_error("refusing to write over the recording itself: " + *xml);
 
   const auto source = OpenRecording(path);
   SearchHost host(::isatty(STDERR_FILENO));
@@ -238,10 +247,18 @@ int RunSearch(int argc, char** argv) {
   }
   host.EndProgress();
 
-  if (args.Has("--json"))
+  if (xml) {
+    // As if every row of the list were selected.
+    std::vector<std::int64_t> rows(index.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::int64_t>(i);
+    const std::vector<wq::XmlRow> cells = wq::ClipXmlRows(index, rows);
+    wq::TrackSpacing spacing;
+    wq::ExportXmlSpreadsheet(*xml, cells, spacing, source.get());
+  } else if (args.Has("--json")) {
     WriteJson(index);
-  else
+  } else {
     WriteLines(index);
+  }
   if (outcome.undated > 0)
     std::fprintf(stderr, "search: %lld frame%s passed over: the day of the date does not exist in its month\n",
                  static_cast<long long>(outcome.undated), outcome.undated == 1 ? "" : "s");
