@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clips/read_step.h"
+#include "player/busy_scope.h"
 #include "player/playback_engine.h"
 #include "recording/source.h"
 
@@ -14,18 +15,6 @@ namespace wq {
 
 namespace {
 
-// Holds the busy flag for the life of a long command, also when an error
-// ends it.
-class BusyScope {
- public:
-  explicit BusyScope(PlaybackEngine& engine) : m_engine(engine) { m_engine.SetBusy(true); }
-  ~BusyScope() { m_engine.SetBusy(false); }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  PlaybackEngine& m_engine;
-};
 
 bool HasMode(const SearchSettings& s) { return s.FillBySpeedCamera || s.FillByDateTime; }
 

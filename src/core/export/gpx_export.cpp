@@ -9,6 +9,7 @@
 #include "export/track_point.h"
 #include "export/track_settings.h"
 #include "export/track_spacing.h"
+#include "player/busy_scope.h"
 #include "player/playback_engine.h"
 #include "recording/source.h"
 
@@ -16,17 +17,6 @@ namespace wq {
 
 namespace {
 
-// Holds the busy flag for the whole export, also when it ends by an error.
-class BusyScope {
- public:
-  explicit BusyScope(PlaybackEngine& engine) : m_engine(engine) { m_engine.SetBusy(true); }
-  ~BusyScope() { m_engine.SetBusy(false); }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  PlaybackEngine& m_engine;
-};
 
 // Runs the body of an export between the header and the footer. The footer
 // is written whatever ends the body, so the file is a complete GPX document
