@@ -1,0 +1,269 @@
+#include "app/clips/clip_list.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPalette>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <string>
+
+#include "app/player/settings_keys.h"
+#include "player/playback_engine.h"
+#include "player/playback_host.h"
+#include "recording/source.h"
+
+namespace wq {
+
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string WidthKey(int column) { return "LV.Column" + std::to_string(column) + ".Width"; }
+
+QAction* NamedAction(QObject* parent, const char* name, const char* text) {
+  auto* action = new QAction(QString::fromUtf8(text), parent);
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+
+}  // namespace
+
+// ---- ClipListModel --------------------------------------------------------------------
+
+ClipListModel::ClipListModel(const ClipIndex& index, QObject* parent) : QAbstractTableModel(parent), m_index(index) {}
+
+int ClipListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int ClipListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kClipColumnCount; }
+
+QVariant ClipListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  return FromUtf8(LVData(m_index, index.row(), static_cast<ClipColumn>(index.column())));
+}
+
+QVariant ClipListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kClipColumnCount) return {};
+  if (role == Qt::DisplayRole) return FromUtf8(ClipColumns()[static_cast<std::size_t>(section)].caption);
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+void ClipListModel::SetRowCount(int rows) {
+  beginResetModel();
+  m_rows = std::max(rows, 0);
+  endResetModel();
+}
+
+void ClipListModel::Repaint() {
+  if (m_rows > 0) emit dataChanged(createIndex(0, 0), createIndex(m_rows - 1, kClipColumnCount - 1));
+}
+
+// ---- TListForm ------------------------------------------------------------------------
+
+TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& source, PlaybackHost& host,
+                     ClipIndex& index, std::function<bool()> counter_view)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_ini(ini),
+      m_engine(engine),
+      m_source(source),
+      m_host(host),
+      m_index(index),
+      m_counter_view(std::move(counter_view)) {
+  setObjectName(QStringLiteral("TListForm"));
+  setWindowTitle(QStringLiteral("Лист клипов"));
+  resize(kInitialSize);
+
+  m_model = new ClipListModel(m_index, this);
+  LV = new QTableView(this);
+  LV->setObjectName(QStringLiteral("LV"));
+  LV->setModel(m_model);
+  LV->setShowGrid(true);
+  LV->setSelectionBehavior(QAbstractItemView::SelectRows);
+  LV->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  LV->setWordWrap(false);
+  LV->setCornerButtonEnabled(false);
+  LV->verticalHeader()->hide();
+  LV->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  LV->verticalHeader()->setDefaultSectionSize(LV->fontMetrics().height() + 4);
+  LV->horizontalHeader()->setSectionsClickable(true);
+  LV->horizontalHeader()->setHighlightSections(false);
+  LV->horizontalHeader()->setStretchLastSection(false);
+  LV->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The selection stays visible while another window has the focus (the
+  // main window, while the selected clips play).
+  QPalette palette = LV->palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  }
+  LV->setPalette(palette);
+  for (int c = 0; c < kClipColumnCount; ++c) {
+    const int stored = m_ini.ReadInteger(kSection, WidthKey(c), ClipColumns()[static_cast<std::size_t>(c)].width);
+    LV->setColumnWidth(c, stored > 0 ? stored : ClipColumns()[static_cast<std::size_t>(c)].width);
+  }
+
+  m_select_all = NamedAction(this, "SelectAll1", "Выбрать все");
+  m_play = NamedAction(this, "N1", "Просмотреть");
+  // The two blanks before the asterisk are the item's own text.
+  m_save_avi = NamedAction(this, "ListSaveAvi1", "Сохранить  *.AVI");
+  m_save_wq = NamedAction(this, "ListSaveWq1", "Сохранить *.WQ");
+  m_save_gpx = NamedAction(this, "ListSaveGpx1", "Сохранить *.GPX");
+  m_export_xml = NamedAction(this, "ListExportXml1", "Экспорт в *.xml");
+  // The exports wire these entries and enable them.
+  for (QAction* item : {m_save_avi, m_save_wq, m_save_gpx, m_export_xml}) item->setEnabled(false);
+
+  m_menu = new QMenu(this);
+  m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+  m_menu->addActions({m_save_avi, m_save_wq, m_save_gpx, m_export_xml});
+  m_menu->addSeparator();
+  m_menu->addAction(m_play);
+
+  m_toolbar = new QToolBar(this);
+  m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
+  m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  m_toolbar->addActions({m_select_all, m_play});
+  m_toolbar->addSeparator();
+  m_toolbar->addActions({m_save_avi, m_save_wq, m_save_gpx, m_export_xml});
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(LV, 1);
+  layout->addWidget(m_toolbar);
+
+  m_timer = new QTimer(this);
+  m_timer->setObjectName(QStringLiteral("Timer1"));
+  m_timer->setInterval(kInitialTimerInterval);
+
+  connect(m_select_all, &QAction::triggered, this, &TListForm::SelectAll);
+  connect(m_play, &QAction::triggered, this, &TListForm::PlaySelected);
+  connect(m_timer, &QTimer::timeout, this, &TListForm::OnTimer);
+  connect(LV, &QTableView::clicked, this, &TListForm::OnClick);
+  connect(LV, &QTableView::doubleClicked, this, &TListForm::OnDoubleClick);
+  connect(LV->horizontalHeader(), &QHeaderView::sectionClicked, this, &TListForm::SortByColumn);
+  connect(LV, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { m_menu->popup(LV->viewport()->mapToGlobal(at)); });
+
+  WindowPlacement placement;
+  if (placement.Read(m_ini, kSection)) {
+    setGeometry(placement.left, placement.top, placement.width, placement.height);
+    if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  }
+}
+
+TListForm::~TListForm() {
+  m_timer->stop();
+  WindowPlacement placement;
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  placement.left = normal.x();
+  placement.top = normal.y();
+  placement.width = normal.width();
+  placement.height = normal.height();
+  placement.maximized = isMaximized();
+  placement.Write(m_ini, kSection);
+  for (int c = 0; c < kClipColumnCount; ++c) {
+    const auto column = static_cast<ClipColumn>(c);
+    // A hidden counter column keeps its width from the "Счетчик" view, not
+    // the user; it is set again each time the window is shown.
+    const int width = IsCounterColumn(column) ? CounterColumnWidth(true) : LV->columnWidth(c);
+    m_ini.WriteInteger(kSection, WidthKey(c), width);
+  }
+}
+
+void TListForm::showEvent(QShowEvent* event) {
+  ApplyCounterColumns();
+  QWidget::showEvent(event);
+}
+
+void TListForm::ApplyCounterColumns() {
+  const int width = CounterColumnWidth(m_counter_view && m_counter_view());
+  for (int c = 0; c < kClipColumnCount; ++c) {
+    if (!IsCounterColumn(static_cast<ClipColumn>(c))) continue;
+    LV->setColumnHidden(c, width == 0);
+    if (width > 0) LV->setColumnWidth(c, width);
+  }
+}
+
+void TListForm::ShowSearchResult() {
+  hide();
+  m_model->SetRowCount(static_cast<int>(m_index.size()));
+  show();
+  raise();
+  activateWindow();
+  if (m_model->rowCount() == 0) return;
+  m_current_row = 0;
+  LV->setFocus();
+  const QModelIndex first = m_model->index(0, 0);
+  LV->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  LV->scrollTo(first);
+}
+
+void TListForm::RepaintRows() { m_model->Repaint(); }
+
+void TListForm::SortByColumn(int column) {
+  if (column < 0 || column >= kClipColumnCount) return;
+  m_sorter.ColumnClick(m_index, static_cast<ClipColumn>(column));
+  m_model->Repaint();
+}
+
+void TListForm::SelectAll() { LV->selectAll(); }
+
+void TListForm::OnClick() {
+  if (m_model->rowCount() == 0) return;
+  const QModelIndex focused = LV->currentIndex();
+  m_current_row = focused.isValid() ? focused.row() : m_model->rowCount() - 1;
+}
+
+void TListForm::OnDoubleClick() {
+  if (m_model->rowCount() == 0) return;
+  // The focus moves to the row without changing which rows are selected.
+  LV->selectionModel()->setCurrentIndex(m_model->index(m_current_row, 0), QItemSelectionModel::NoUpdate);
+  GoToClip(m_current_row);
+  m_host.ResetPanelSeek();
+}
+
+void TListForm::GoToClip(int row) {
+  // A blank row (beyond the index) has no clip to go to.
+  if (row < 0 || row >= static_cast<int>(m_index.size()) || !m_source.IsOpen()) return;
+  m_source.SetPosition(m_index[static_cast<std::size_t>(row)].Position);
+  m_engine.ShowNextValidFrame();
+}
+
+void TListForm::PlaySelected() {
+  m_timer->setInterval(m_engine.TimerInterval());
+  m_playback.Start();
+  m_timer->start();
+}
+
+void TListForm::StopPlayback() { m_timer->stop(); }
+
+void TListForm::SetPlaybackInterval(int interval_ms) { m_timer->setInterval(interval_ms); }
+
+void TListForm::OnTimer() {
+  const QItemSelectionModel* selection = LV->selectionModel();
+  const ClipTick tick = m_playback.Tick(m_model->rowCount(), m_index, [selection](int row) {
+    return selection->isRowSelected(row, QModelIndex());
+  });
+  switch (tick.kind) {
+    case ClipTick::Kind::Idle:
+      return;
+    case ClipTick::Kind::NextFrame:
+      if (!m_source.IsOpen()) return;
+      m_engine.ShowNextValidFrame();
+      return;
+    case ClipTick::Kind::StartClip:
+      LV->selectionModel()->setCurrentIndex(m_model->index(tick.row, 0), QItemSelectionModel::NoUpdate);
+      if (!m_source.IsOpen()) return;
+      m_source.SetPosition(tick.position);
+      m_engine.ShowNextValidFrame();
+      m_host.ResetPanelSeek();
+      return;
+  }
+}
+
+}  // namespace wq

@@ -1,0 +1,384 @@
+#include "app/clips/filter_dialog.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/common/prompts.h"
+
+namespace wq {
+
+namespace {
+
+// The date fields show the empty date of the date-time scale as the empty
+// mask, so a field can hold "no date" as the core's state does.
+const QDate kEmptyQDate(kEmptyDate.year, kEmptyDate.month, kEmptyDate.day);
+
+// Hours and minutes, the first hour digit optional.
+constexpr const char* kTimeMask = "09:99;_";
+constexpr int kMaxTypedStepDigits = 4;
+
+/// The step field: the arrows go up to 100000, typing stops at 4 digits.
+class StepSpinBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QValidator::State validate(QString& input, int& pos) const override {
+    if (input.trimmed().size() > kMaxTypedStepDigits) return QValidator::Invalid;
+    return QSpinBox::validate(input, pos);
+  }
+};
+
+QCheckBox* Box(QWidget* parent, const char* name, const char* text) {
+  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QDateEdit* DateField(QWidget* parent, const char* name) {
+  auto* field = new QDateEdit(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  field->setMinimumDate(kEmptyQDate);
+  field->setSpecialValueText(QString::fromLatin1(kEmptyDateText.data(), static_cast<qsizetype>(kEmptyDateText.size())));
+  field->setCalendarPopup(true);
+  field->calendarWidget()->setWindowTitle(QStringLiteral("Выбор даты"));
+  return field;
+}
+
+QLineEdit* TimeField(QWidget* parent, const char* name) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setInputMask(QString::fromLatin1(kTimeMask));
+  field->setMaxLength(5);
+  field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 12);
+  return field;
+}
+
+QSpinBox* SpeedField(QWidget* parent, const char* name) {
+  auto* field = new QSpinBox(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setRange(0, 255);
+  return field;
+}
+
+std::string DateText(const QDateEdit* field) {
+  const QDate date = field->date();
+  if (date == kEmptyQDate) return std::string(kEmptyDateText);
+  return DateFieldText(DateTime{date.year(), date.month(), date.day(), 0, 0, 0});
+}
+
+void ShowDate(QDateEdit* field, const std::string& text) {
+  const DateTime date = ReadDateField(text);
+  field->setDate(QDate(date.year, date.month, date.day));
+}
+
+// The masked field's text with the optional hour digit left out shown as a
+// blank, the way the core reads it.
+std::string TimeText(const QLineEdit* field) {
+  QString text = field->displayText();
+  if (text.startsWith(QLatin1Char('_'))) text[0] = QLatin1Char(' ');
+  return text.toStdString();
+}
+
+DateTime Today() {
+  const QDate date = QDate::currentDate();
+  return DateTime{date.year(), date.month(), date.day(), 0, 0, 0};
+}
+
+}  // namespace
+
+TTimeFrm::TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_ini(ini),
+      m_prompts(prompts),
+      m_settings(settings) {
+  setObjectName(QStringLiteral("TTimeFrm"));
+  setWindowTitle(QStringLiteral("Фильтр"));
+  setModal(true);
+  BuildControls();
+  // Closing by the close box must leave no mode.
+  m_settings.FillBySpeedCamera = false;
+  m_settings.FillByDateTime = false;
+  btnFillList->setEnabled(recording_open);
+  btnApplySearch->setEnabled(recording_open);
+  RestoreStore();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TTimeFrm::BuildControls() {
+  auto* date_group = new QGroupBox(QStringLiteral("Дата"), this);
+  date_group->setObjectName(QStringLiteral("gbDate"));
+  cbDateAny = Box(date_group, "cbDateAny", "Любая");
+  cbDateFrom = Box(date_group, "cbDateFrom", "От");
+  DateEditFrom = DateField(date_group, "DateEditFrom");
+  cbDateTo = Box(date_group, "cbDateTo", "До");
+  DateEditTo = DateField(date_group, "DateEditTo");
+  auto* date_grid = new QGridLayout(date_group);
+  date_grid->addWidget(cbDateAny, 0, 0, 1, 2);
+  date_grid->addWidget(cbDateFrom, 1, 0);
+  date_grid->addWidget(DateEditFrom, 1, 1);
+  date_grid->addWidget(cbDateTo, 2, 0);
+  date_grid->addWidget(DateEditTo, 2, 1);
+
+  auto* time_group = new QGroupBox(QStringLiteral("Время"), this);
+  time_group->setObjectName(QStringLiteral("gbTime"));
+  cbTimeAny = Box(time_group, "cbTimeAny", "Любое");
+  cbTimeFrom = Box(time_group, "cbTimeFrom", "От");
+  mEditTimeFrom = TimeField(time_group, "mEditTimeFrom");
+  cbTimeTo = Box(time_group, "cbTimeTo", "До");
+  mEditTimeTo = TimeField(time_group, "mEditTimeTo");
+  auto* time_grid = new QGridLayout(time_group);
+  time_grid->addWidget(cbTimeAny, 0, 0, 1, 2);
+  time_grid->addWidget(cbTimeFrom, 1, 0);
+  time_grid->addWidget(mEditTimeFrom, 1, 1);
+  time_grid->addWidget(cbTimeTo, 2, 0);
+  time_grid->addWidget(mEditTimeTo, 2, 1);
+
+  auto* speed_group = new QGroupBox(QStringLiteral("Скорость"), this);
+  speed_group->setObjectName(QStringLiteral("gbSpeed"));
+  cbSpeedAny = Box(speed_group, "cbSpeedAny", "Любая");
+  cbSpeedFrom = Box(speed_group, "cbSpeedFrom", "От");
+  seSpeedFrom = SpeedField(speed_group, "seSpeedFrom");
+  cbSpeedTo = Box(speed_group, "cbSpeedTo", "До");
+  seSpeedTo = SpeedField(speed_group, "seSpeedTo");
+  auto* speed_grid = new QGridLayout(speed_group);
+  speed_grid->addWidget(cbSpeedAny, 0, 0, 1, 2);
+  speed_grid->addWidget(cbSpeedFrom, 1, 0);
+  speed_grid->addWidget(seSpeedFrom, 1, 1);
+  speed_grid->addWidget(cbSpeedTo, 2, 0);
+  speed_grid->addWidget(seSpeedTo, 2, 1);
+
+  auto* camera_group = new QGroupBox(QStringLiteral("Камера"), this);
+  camera_group->setObjectName(QStringLiteral("gbKam"));
+  cbKamAny = Box(camera_group, "cbKamAny", "Любая");
+  auto* camera_grid = new QGridLayout(camera_group);
+  camera_grid->addWidget(cbKamAny, 0, 0, 1, 4);
+  constexpr const char* kKamNames[4] = {"cbKam1", "cbKam2", "cbKam3", "cbKam4"};
+  constexpr const char* kKamTexts[4] = {"1", "2", "3", "4"};
+  for (int i = 0; i < 4; ++i) {
+    cbKam[i] = Box(camera_group, kKamNames[i], kKamTexts[i]);
+    camera_grid->addWidget(cbKam[i], 1, i);
+  }
+
+  auto* step_label = new QLabel(QStringLiteral("Шаг поиска:"), this);
+  seStepValue = new StepSpinBox(this);
+  seStepValue->setObjectName(QStringLiteral("seStepValue"));
+  seStepValue->setRange(1, kMaxSearchStep);
+  step_label->setBuddy(seStepValue);
+  auto* frames_label = new QLabel(QStringLiteral("кадров"), this);
+  btnFillList = new QPushButton(QStringLiteral("Заполнить лист"), this);
+  btnFillList->setObjectName(QStringLiteral("btnFillList"));
+  btnFillList->setDefault(true);
+  // The bounds step of "Заполнить лист"; it has never been shown to the user.
+  btnApplySearch = new QPushButton(QStringLiteral("Найти"), this);
+  btnApplySearch->setObjectName(QStringLiteral("btnApplySearch"));
+  btnApplySearch->setToolTip(QStringLiteral("Применить фильтры"));
+  btnApplySearch->setVisible(false);
+
+  auto* groups = new QGridLayout;
+  groups->addWidget(date_group, 0, 0);
+  groups->addWidget(time_group, 0, 1);
+  groups->addWidget(speed_group, 1, 0);
+  groups->addWidget(camera_group, 1, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(step_label);
+  bottom->addWidget(seStepValue);
+  bottom->addWidget(frames_label);
+  bottom->addStretch(1);
+  bottom->addWidget(btnApplySearch);
+  bottom->addWidget(btnFillList);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(groups);
+  layout->addLayout(bottom);
+
+  for (QCheckBox* any : {cbDateAny, cbTimeAny, cbSpeedAny, cbKamAny}) {
+    connect(any, &QCheckBox::clicked, this, [this] { BoxClicked(FilterBox::Any); });
+  }
+  for (QCheckBox* other : {cbDateFrom, cbDateTo, cbTimeFrom, cbTimeTo, cbSpeedFrom, cbSpeedTo, cbKam[0], cbKam[1],
+                           cbKam[2], cbKam[3]}) {
+    connect(other, &QCheckBox::clicked, this, [this] { BoxClicked(FilterBox::Other); });
+  }
+  connect(btnFillList, &QPushButton::clicked, this, &TTimeFrm::FillListClick);
+}
+
+FilterDialogState TTimeFrm::State() const {
+  FilterDialogState s;
+  s.cbDateAny = cbDateAny->isChecked();
+  s.cbDateFrom = cbDateFrom->isChecked();
+  s.cbDateFromEnabled = cbDateFrom->isEnabled();
+  s.DateEditFrom = DateText(DateEditFrom);
+  s.DateEditFromEnabled = DateEditFrom->isEnabled();
+  s.cbDateTo = cbDateTo->isChecked();
+  s.cbDateToEnabled = cbDateTo->isEnabled();
+  s.DateEditTo = DateText(DateEditTo);
+  s.DateEditToEnabled = DateEditTo->isEnabled();
+  s.cbTimeAny = cbTimeAny->isChecked();
+  s.cbTimeFrom = cbTimeFrom->isChecked();
+  s.cbTimeFromEnabled = cbTimeFrom->isEnabled();
+  s.mEditTimeFrom = TimeText(mEditTimeFrom);
+  s.mEditTimeFromEnabled = mEditTimeFrom->isEnabled();
+  s.cbTimeTo = cbTimeTo->isChecked();
+  s.cbTimeToEnabled = cbTimeTo->isEnabled();
+  s.mEditTimeTo = TimeText(mEditTimeTo);
+  s.mEditTimeToEnabled = mEditTimeTo->isEnabled();
+  s.cbSpeedAny = cbSpeedAny->isChecked();
+  s.cbSpeedFrom = cbSpeedFrom->isChecked();
+  s.cbSpeedTo = cbSpeedTo->isChecked();
+  s.SpeedControlsEnabled = seSpeedFrom->isEnabled();
+  s.seSpeedFrom = seSpeedFrom->value();
+  s.seSpeedTo = seSpeedTo->value();
+  s.cbKamAny = cbKamAny->isChecked();
+  for (int i = 0; i < 4; ++i) s.cbKam[static_cast<std::size_t>(i)] = cbKam[i]->isChecked();
+  s.KamBoxesEnabled = cbKam[0]->isEnabled();
+  s.seStepValue = seStepValue->value();
+  return s;
+}
+
+void TTimeFrm::ShowState(const FilterDialogState& s) {
+  cbDateAny->setChecked(s.cbDateAny);
+  cbDateFrom->setChecked(s.cbDateFrom);
+  cbDateFrom->setEnabled(s.cbDateFromEnabled);
+  ShowDate(DateEditFrom, s.DateEditFrom);
+  DateEditFrom->setEnabled(s.DateEditFromEnabled);
+  cbDateTo->setChecked(s.cbDateTo);
+  cbDateTo->setEnabled(s.cbDateToEnabled);
+  ShowDate(DateEditTo, s.DateEditTo);
+  DateEditTo->setEnabled(s.DateEditToEnabled);
+  cbTimeAny->setChecked(s.cbTimeAny);
+  cbTimeFrom->setChecked(s.cbTimeFrom);
+  cbTimeFrom->setEnabled(s.cbTimeFromEnabled);
+  mEditTimeFrom->setText(QString::fromStdString(s.mEditTimeFrom));
+  mEditTimeFrom->setEnabled(s.mEditTimeFromEnabled);
+  cbTimeTo->setChecked(s.cbTimeTo);
+  cbTimeTo->setEnabled(s.cbTimeToEnabled);
+  mEditTimeTo->setText(QString::fromStdString(s.mEditTimeTo));
+  mEditTimeTo->setEnabled(s.mEditTimeToEnabled);
+  cbSpeedAny->setChecked(s.cbSpeedAny);
+  cbSpeedFrom->setChecked(s.cbSpeedFrom);
+  cbSpeedTo->setChecked(s.cbSpeedTo);
+  seSpeedFrom->setValue(s.seSpeedFrom);
+  seSpeedTo->setValue(s.seSpeedTo);
+  for (QWidget* control : std::initializer_list<QWidget*>{cbSpeedFrom, cbSpeedTo, seSpeedFrom, seSpeedTo}) {
+    control->setEnabled(s.SpeedControlsEnabled);
+  }
+  cbKamAny->setChecked(s.cbKamAny);
+  for (int i = 0; i < 4; ++i) {
+    cbKam[i]->setChecked(s.cbKam[static_cast<std::size_t>(i)]);
+    cbKam[i]->setEnabled(s.KamBoxesEnabled);
+  }
+  seStepValue->setValue(s.seStepValue);
+}
+
+void TTimeFrm::BoxClicked(FilterBox kind) {
+  FilterDialogState state = State();
+  ApplyFilterRules(state, kind, Today());
+  ShowState(state);
+}
+
+void TTimeFrm::FillListClick() {
+  try {
+    FillList(State(), m_settings);
+  } catch (const InvalidTimeError& error) {
+    // The settings are untouched and keep no mode: no pass runs.
+    reject();
+    m_prompts.Error(parentWidget(), QString::fromUtf8(error.what()));
+    return;
+  } catch (const std::invalid_argument& error) {
+    reject();
+    m_prompts.Error(parentWidget(), QString::fromUtf8(error.what()));
+    return;
+  }
+  accept();
+}
+
+// ---- The store ------------------------------------------------------------------------
+
+namespace {
+
+struct StoredBool {
+  const char* key;
+  bool FilterDialogState::*member;
+};
+
+constexpr StoredBool kStoredBools[] = {
+    {"cbDateAny.Checked", &FilterDialogState::cbDateAny},
+    {"cbDateFrom.Checked", &FilterDialogState::cbDateFrom},
+    {"cbDateTo.Checked", &FilterDialogState::cbDateTo},
+    {"cbTimeAny.Checked", &FilterDialogState::cbTimeAny},
+    {"cbTimeFrom.Checked", &FilterDialogState::cbTimeFrom},
+    {"cbTimeTo.Checked", &FilterDialogState::cbTimeTo},
+    {"DateEditFrom.Enabled", &FilterDialogState::DateEditFromEnabled},
+    {"DateEditTo.Enabled", &FilterDialogState::DateEditToEnabled},
+    {"mEditTimeFrom.Enabled", &FilterDialogState::mEditTimeFromEnabled},
+    {"mEditTimeTo.Enabled", &FilterDialogState::mEditTimeToEnabled},
+    {"cbSpeedAny.Checked", &FilterDialogState::cbSpeedAny},
+    {"cbSpeedFrom.Checked", &FilterDialogState::cbSpeedFrom},
+    {"cbSpeedTo.Checked", &FilterDialogState::cbSpeedTo},
+    {"seSpeedFrom.Enabled", &FilterDialogState::SpeedControlsEnabled},
+    {"seSpeedTo.Enabled", &FilterDialogState::SpeedControlsEnabled},
+    {"cbKamAny.Checked", &FilterDialogState::cbKamAny},
+};
+
+struct StoredText {
+  const char* key;
+  std::string FilterDialogState::*member;
+};
+
+constexpr StoredText kStoredTexts[] = {
+    {"DateEditFrom.Text", &FilterDialogState::DateEditFrom},
+    {"DateEditTo.Text", &FilterDialogState::DateEditTo},
+    {"mEditTimeFrom.Text", &FilterDialogState::mEditTimeFrom},
+    {"mEditTimeTo.Text", &FilterDialogState::mEditTimeTo},
+};
+
+constexpr const char* kKamKeys[4] = {"cbKam1.Checked", "cbKam2.Checked", "cbKam3.Checked", "cbKam4.Checked"};
+
+}  // namespace
+
+void TTimeFrm::RestoreStore() {
+  FilterDialogState s;
+  for (const StoredBool& item : kStoredBools) s.*item.member = m_ini.ReadBool(kSection, item.key, s.*item.member);
+  for (const StoredText& item : kStoredTexts) s.*item.member = m_ini.ReadString(kSection, item.key, s.*item.member);
+  s.seStepValue = std::clamp(m_ini.ReadInteger(kSection, "seStepValue.Value", s.seStepValue), 1, kMaxSearchStep);
+  s.seSpeedFrom = std::clamp(m_ini.ReadInteger(kSection, "seSpeedFrom.Value", s.seSpeedFrom), 0, 255);
+  s.seSpeedTo = std::clamp(m_ini.ReadInteger(kSection, "seSpeedTo.Value", s.seSpeedTo), 0, 255);
+  for (int i = 0; i < 4; ++i) {
+    auto& box = s.cbKam[static_cast<std::size_t>(i)];
+    box = m_ini.ReadBool(kSection, kKamKeys[i], box);
+  }
+  // Restoring a box counts as its click: the enabling rules bring the
+  // states the store does not keep (the "От"/"До" boxes, the camera boxes)
+  // in line with the restored "any" boxes.
+  ApplyFilterRules(s, FilterBox::Any, Today());
+  ShowState(s);
+}
+
+void TTimeFrm::SaveStore() {
+  const FilterDialogState s = State();
+  for (const StoredBool& item : kStoredBools) m_ini.WriteBool(kSection, item.key, s.*item.member);
+  for (const StoredText& item : kStoredTexts) m_ini.WriteString(kSection, item.key, s.*item.member);
+  m_ini.WriteInteger(kSection, "seStepValue.Value", s.seStepValue);
+  m_ini.WriteInteger(kSection, "seSpeedFrom.Value", s.seSpeedFrom);
+  m_ini.WriteInteger(kSection, "seSpeedTo.Value", s.seSpeedTo);
+  for (int i = 0; i < 4; ++i) m_ini.WriteBool(kSection, kKamKeys[i], s.cbKam[static_cast<std::size_t>(i)]);
+}
+
+void TTimeFrm::done(int result) {
+  SaveStore();
+  QDialog::done(result);
+}
+
+}  // namespace wq

@@ -1,0 +1,77 @@
+#pragma once
+// The filter dialog `TTimeFrm` "Фильтр", the first step of every search: the
+// bounds on date, time of day, speed and camera and the search step. Its
+// states are the core's FilterDialogState; a click on a check box runs the
+// core's enabling rules and "Заполнить лист" the core's FillList. It is
+// created for each search and destroyed after it; its control states survive
+// in `wqplay.ini`.
+
+#include <QDialog>
+
+#include "clips/search_settings.h"
+#include "platform/ini_file.h"
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace wq {
+
+class Prompts;
+
+class TTimeFrm : public QDialog {
+  Q_OBJECT
+
+ public:
+  /// Section of the dialog's store in `wqplay.ini`.
+  static constexpr const char* kSection = "TTimeFrm";
+
+  /// Builds the dialog over `settings` (whose mode flags it clears, so that
+  /// any way out but "Заполнить лист" leaves no mode) and restores the
+  /// control states from `ini`. The buttons are enabled only when
+  /// `recording_open`. Errors are reported through `prompts`.
+  TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings, QWidget* parent = nullptr);
+
+  /// The controls as the core's state.
+  FilterDialogState State() const;
+
+  /// Saves the control states whenever the dialog closes.
+  void done(int result) override;
+
+ private:
+  void BuildControls();
+  void ShowState(const FilterDialogState& state);
+  void BoxClicked(FilterBox kind);
+  void FillListClick();
+  void RestoreStore();
+  void SaveStore();
+
+  IniFile& m_ini;
+  Prompts& m_prompts;
+  SearchSettings& m_settings;
+
+  QCheckBox* cbDateAny = nullptr;
+  QCheckBox* cbDateFrom = nullptr;
+  QDateEdit* DateEditFrom = nullptr;
+  QCheckBox* cbDateTo = nullptr;
+  QDateEdit* DateEditTo = nullptr;
+  QCheckBox* cbTimeAny = nullptr;
+  QCheckBox* cbTimeFrom = nullptr;
+  QLineEdit* mEditTimeFrom = nullptr;
+  QCheckBox* cbTimeTo = nullptr;
+  QLineEdit* mEditTimeTo = nullptr;
+  QCheckBox* cbSpeedAny = nullptr;
+  QCheckBox* cbSpeedFrom = nullptr;
+  QCheckBox* cbSpeedTo = nullptr;
+  QSpinBox* seSpeedFrom = nullptr;
+  QSpinBox* seSpeedTo = nullptr;
+  QCheckBox* cbKamAny = nullptr;
+  QCheckBox* cbKam[4] = {};
+  QSpinBox* seStepValue = nullptr;
+  QPushButton* btnFillList = nullptr;
+  QPushButton* btnApplySearch = nullptr;
+};
+
+}  // namespace wq
