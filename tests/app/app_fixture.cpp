@@ -9,7 +9,7 @@
 
 namespace wq::test {
 
-std::vector<std::uint8_t> BuildRecording(const std::vector<TestFrame>& frames, int fps) {
+std::vector<std::uint8_t> BuildRecording(const std::vector<TestFrame>& frames, int fps, const HeaderEdit& edit) {
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint8_t> luma(kEncoderWidth * kEncoderHeight);
   std::vector<std::uint8_t> chroma(kStoredChromaWidth * kStoredChromaHeight, 128);
@@ -24,6 +24,10 @@ std::vector<std::uint8_t> BuildRecording(const std::vector<TestFrame>& frames, i
     const std::uint8_t flags =
         static_cast<std::uint8_t>((frame.channel & flag::kChannelIndex) | (frame.colour ? flag::kColour : 0));
     FrameHeader header = MakeHeader(flags, static_cast<std::uint8_t>(fps), counter++);
+    if (edit) {
+      edit(header, static_cast<int>(counter - 2));
+      header.SealCrc();
+    }
     const std::size_t at = bytes.size();
     bytes.resize(at + static_cast<std::size_t>(RecordBytes(frame.colour, false)));
     PicturePlanes planes;

@@ -36,6 +36,11 @@ class FakePrompts : public Prompts {
     ++drive_dialogs;
     return drive_to_open;
   }
+  QString SaveFile(QWidget*, const QString& proposed, const QString& filter) override {
+    save_proposals.push_back(proposed);
+    save_filters.push_back(filter);
+    return file_to_save;
+  }
   void OpenDocument(const QString& path) override { documents.push_back(path); }
 
   bool answer_yes = false;
@@ -44,6 +49,9 @@ class FakePrompts : public Prompts {
   std::vector<QString> questions;
   std::vector<QString> errors;
   std::vector<QString> documents;
+  QString file_to_save;  ///< the save dialog's answer (empty: cancelled)
+  std::vector<QString> save_proposals;
+  std::vector<QString> save_filters;
   int file_dialogs = 0;
   int drive_dialogs = 0;
 };
@@ -57,9 +65,14 @@ struct TestFrame {
   bool colour = false;
 };
 
+/// Changes the header of frame `index` before it is sealed and encoded.
+using HeaderEdit = std::function<void(FrameHeader& header, int index)>;
+
 /// A packed recording of `frames`, one record after the other from Unit 0,
-/// each with the given `fps`.
-std::vector<std::uint8_t> BuildRecording(const std::vector<TestFrame>& frames, int fps = 5);
+/// each with the given `fps`; `edit`, when given, fills in more of each
+/// header (time, GPS position, odometer).
+std::vector<std::uint8_t> BuildRecording(const std::vector<TestFrame>& frames, int fps = 5,
+                                         const HeaderEdit& edit = {});
 
 /// Lets the event loop run until `done` holds or `ms` have passed.
 bool WaitUntil(const std::function<bool()>& done, int ms = 3000);

@@ -1,6 +1,8 @@
 // The main window driven as a user drives it: the command line, the entry
 // points for recordings, the transport, the bars and block marks, the camera
 // layout, the panel and full screen, the menus and the keyboard.
+#include <string_view>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,8 +150,10 @@ TEST_F(Main, OpenFileShowsTheCaptionAndExportItemsAndClearsTheMarks) {
   EXPECT_EQ(form.windowTitle(), first + QStringLiteral("  320 Kb"));
   for (const char* item : {"SaveAvi1", "SaveWq1", "SaveCard1", "SaveBmp1", "SaveGpx1"}) {
     EXPECT_TRUE(Action(form, item)->isVisible()) << item;
-    // The exports come later; until then they cannot be chosen.
-    EXPECT_FALSE(Action(form, item)->isEnabled()) << item;
+    // The AVI export and the card copy come later; until then they cannot
+    // be chosen.
+    const bool later = std::string_view(item) == "SaveAvi1" || std::string_view(item) == "SaveCard1";
+    EXPECT_EQ(Action(form, item)->isEnabled(), !later) << item;
   }
   for (const char* button : {"BtnGPS", "BtnWQ", "BtnAVI", "BtnBMP"}) {
     EXPECT_TRUE(Find<QToolButton>(button)->isVisible()) << button;
@@ -573,11 +577,12 @@ TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
   EXPECT_EQ(Action(form, "OpenDisk1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
   EXPECT_EQ(Action(form, "Run1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
   // Features that come with later windows are there but cannot be chosen.
-  for (const char* later : {"GpsSetup1", "Navigator1", "LastClip1", "InitSD1", "Setup1", "LockButtons1",
-                            "UnlockButtons1", "Find1", "NavigatorButton"}) {
+  for (const char* later : {"Navigator1", "InitSD1", "Setup1", "LockButtons1", "UnlockButtons1", "NavigatorButton"}) {
     EXPECT_FALSE(Action(form, later)->isEnabled()) << later;
   }
-  EXPECT_FALSE(Find<QToolButton>("bbFind")->isEnabled());
+  // The searches can be chosen; they do nothing while no recording is open.
+  for (const char* search : {"LastClip1", "Find1"}) EXPECT_TRUE(Action(form, search)->isEnabled()) << search;
+  EXPECT_TRUE(Find<QToolButton>("bbFind")->isEnabled());
 }
 
 TEST_F(Main, ManualAndReadMeOpenFromTheProgramFolder) {

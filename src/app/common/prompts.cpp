@@ -43,6 +43,20 @@ QString WindowPrompts::ChooseDrive(QWidget* parent) {
   return dialog.DevicePath();
 }
 
+QString WindowPrompts::SaveFile(QWidget* parent, const QString& proposed, const QString& filter) {
+  QFileDialog dialog(parent);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({filter, QStringLiteral("All Files (*)")});
+  // The exports add their own extension where they need one; the snapshot
+  // keeps the name exactly as typed.
+  dialog.setDefaultSuffix(QString());
+  dialog.setSizeGripEnabled(true);
+  dialog.selectFile(proposed);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
 void WindowPrompts::OpenDocument(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 }  // namespace wq

@@ -24,6 +24,11 @@ class Prompts {
   /// The removable-drive chooser; the device to open as a card, or empty
   /// when cancelled.
   virtual QString ChooseDrive(QWidget* parent) = 0;
+  /// The save dialog of the exports: proposes `proposed` (a path), offers
+  /// `filter` (e.g. "GPX Files (*.gpx)") and "All Files (*)", and asks before
+  /// an existing file is replaced. The name exactly as chosen (no extension
+  /// added), or empty when cancelled.
+  virtual QString SaveFile(QWidget* parent, const QString& proposed, const QString& filter) = 0;
   /// Opens a document with the desktop's default application. A missing file
   /// is reported only by whatever the desktop itself shows.
   virtual void OpenDocument(const QString& path) = 0;
@@ -37,6 +42,7 @@ class WindowPrompts : public Prompts {
   void Error(QWidget* parent, const QString& text) override;
   QString OpenRecordingFile(QWidget* parent, const QString& folder) override;
   QString ChooseDrive(QWidget* parent) override;
+  QString SaveFile(QWidget* parent, const QString& proposed, const QString& filter) override;
   void OpenDocument(const QString& path) override;
 };
 

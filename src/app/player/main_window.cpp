@@ -123,9 +123,8 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   BuildPanel();
   BuildToolBar();
   BuildMenus();
+  BindExports();
   RestoreState();
-  // The GPS track point spacing is derived from the TrkSave keys here once
-  // the GPS track export exists.
   SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
   ShowPanelControls();
   UpdateSourceControls();
@@ -385,8 +384,8 @@ void TForm1::BuildMenus() {
   SaveCard1 = NamedAction(this, "SaveCard1", QStringLiteral("Сохранить оригинал на карту"));
   SaveBmp1 = NamedAction(this, "SaveBmp1", QStringLiteral("Сохранить кадр *.bmp"));
   SaveGpx1 = NamedAction(this, "SaveGpx1", QStringLiteral("Сохранить GPX файл"));
-  // The exports come with their own dialogs; until then they are shown
-  // (while a recording is open) but cannot be chosen.
+  // They are shown while a recording is open; those whose export has landed
+  // are enabled by BindExports, the others cannot be chosen yet.
   for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setEnabled(false);
   connect(BtnGPS, &QToolButton::clicked, SaveGpx1, &QAction::trigger);
   connect(BtnWQ, &QToolButton::clicked, SaveWq1, &QAction::trigger);

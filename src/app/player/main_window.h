@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/player/settings_keys.h"
+#include "export/track_settings.h"
+#include "export/track_spacing.h"
 #include "platform/ini_file.h"
 #include "platform/removable_drives.h"
 #include "player/playback_engine.h"
@@ -169,6 +171,26 @@ class TForm1 : public QWidget, public PlaybackHost {
   bool BlackWhite() const;
   MainWindowActions Actions() const;
 
+  // ---- Exports ---------------------------------------------------------------------
+
+  /// "Сохранить кадр *.bmp" / "BMP": the picture as shown, titles included,
+  /// saved as a 32-bit BMP under the name exactly as chosen.
+  void SaveBmp1Click();
+  /// "Сохранить в формате *.wq" / "WQ": the marked block (or the whole
+  /// recording) of the cameras shown, into a new recording.
+  void wq1Click();
+  /// "Сохранить GPX файл" / "GPX": the GPS track of the marked block (or the
+  /// whole recording).
+  void N11Click();
+  /// "GPS трекер" → "Настройка": the track settings dialog; true when saved.
+  bool N12Click();
+  /// The `TrkSave` keys in force, with their intervals.
+  TrackSettings CurrentTrackSettings() const;
+  /// The track point spacing shared by the GPX exports and the navigator.
+  TrackSpacing& Spacing() { return m_spacing; }
+  /// An export is running (the others wait for it to end).
+  bool ExportRunning() const;
+
   // ---- State for tests and the other windows -----------------------------------
 
   PlaybackEngine& Engine() { return *m_engine; }
@@ -254,6 +276,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   void SetUnpackedLayout(bool unpacked);
   void OpenProgramDocument(const QString& name);
   void ResetMarksAndRepaint();
+  void BindExports();
+  QString ProposedExportPath(const std::string& name) const;
 
   IniFile& m_ini;
   Prompts& m_prompts;
@@ -286,6 +310,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   QString m_batch_avi_target;
   DeviceFinder m_find_devices = [] { return FindRemovableDevices(); };
   QString m_last_folder;
+  TrackSpacing m_spacing;
+  bool m_export_running = false;
 
   // Controls.
   PictureArea* m_picture = nullptr;
