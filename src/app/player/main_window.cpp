@@ -26,6 +26,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/clips/clip_list.h"
+#include "app/clips/filter_dialog.h"
 #include "app/common/action_link.h"
 #include "app/common/icons.h"
 #include "app/common/prompts.h"
@@ -140,6 +142,8 @@ TForm1::~TForm1() {
   CurrentState().Write(m_ini);
   // The picture-in-picture window writes its own store as it goes.
   m_pip.reset();
+  // The clip list writes its placement and columns.
+  m_clip_list.reset();
   m_source.Close();
 }
 
@@ -241,7 +245,8 @@ void TForm1::BuildPanel() {
   // The clip search and live view come with their own windows; until then
   // their buttons stay visible but disabled.
   bbFind = PanelButton(Panel2, "bbFind", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
-  bbFind->setEnabled(false);
+  // "Поиск" does nothing while no recording is open (BtnFindClick).
+  connect(bbFind, &QToolButton::clicked, this, [this] { BtnFindClick(); });
   BtnRealVideo = PanelButton(Panel2, "BtnRealVideo", QString(), QStringLiteral("Сквозной канал"));
   BtnRealVideo->setIcon(DrawnIcon(IconKind::LiveView));
   BtnRealVideo->setEnabled(false);
@@ -421,7 +426,7 @@ void TForm1::BuildMenus() {
   gps->addAction(SaveGpx1);
   QAction* last_clip = w->addAction(QStringLiteral("Последний клип"));
   last_clip->setObjectName(QStringLiteral("LastClip1"));
-  last_clip->setEnabled(false);
+  connect(last_clip, &QAction::triggered, this, [this] { LastClick(); });
   w->addSeparator();
   QMenu* expert = w->addMenu(QStringLiteral("Эксперт"));
   expert->setObjectName(QStringLiteral("ExpertMenu1"));
@@ -477,7 +482,7 @@ void TForm1::BuildMenus() {
   connect(MarkEnd1, &QAction::triggered, this, [this] { m_engine->MarkEnd(); BarsChanged(); });
   Find1 = b->addAction(QStringLiteral("Поиск по условию..."));
   Find1->setObjectName(QStringLiteral("Find1"));
-  Find1->setEnabled(false);
+  connect(Find1, &QAction::triggered, this, [this] { N17Click(); });
   ClearMarks1 = b->addAction(QStringLiteral("Снять отметки"));
   ClearMarks1->setObjectName(QStringLiteral("ClearMarks1"));
   connect(ClearMarks1, &QAction::triggered, this, [this] { m_engine->ResetMarks(); });
@@ -706,7 +711,7 @@ PresentationSettings TForm1::CurrentPresentationSettings() const {
 }
 
 void TForm1::PresentShown() {
-  const QSize area = PictureAreaSize();
+  const QSize area = m_export_area.isValid() ? m_export_area : PictureAreaSize();
   m_presentation.DrawFrame(m_shown_picture.data(), m_shown_header, CurrentPresentationSettings(), area.width(),
                            area.height(), m_text);
 }
@@ -1044,5 +1049,47 @@ TPIP* TForm1::CreatePipWindow() {
   m_engine->SetPipExists(true);
   return m_pip.get();
 }
+
+// ---- Clips -------------------------------------------------------------------------------------
+
+TListForm* TForm1::CreateClipList() {
+  if (m_clip_list) return m_clip_list.get();
+  m_clip_list = std::make_unique<TListForm>(m_ini, *m_engine, m_source, *this, m_clips,
+                                            [this] { return NCount->isChecked(); });
+  // The play-back of the selected clips runs until Run is cleared, at the
+  // playback rate.
+  connect(this, &TForm1::RunStateChanged, m_clip_list.get(), [this](bool run) {
+    if (!run) m_clip_list->StopPlayback();
+  });
+  connect(this, &TForm1::RateValueChanged, m_clip_list.get(),
+          [this] { m_clip_list->SetPlaybackInterval(m_engine->TimerInterval()); });
+  return m_clip_list.get();
+}
+
+SearchOutcome TForm1::N17Click() {
+  const SearchOutcome outcome =
+      StartSearch(*m_engine, *this, m_search_settings, m_clips, [this](SearchSettings& settings) {
+        TTimeFrm dialog(m_ini, m_prompts, m_source.IsOpen(), settings, this);
+        dialog.exec();
+      });
+  if (m_clip_list) {
+    if (outcome.ran) {
+      m_clip_list->ShowSearchResult();
+    } else {
+      // The index was emptied; rows it no longer has paint blank.
+      m_clip_list->RepaintRows();
+    }
+  }
+  if (outcome.undated > 0) {
+    Memo1->setPlainText(QStringLiteral("Пропущено кадров с несуществующей датой: %1").arg(outcome.undated));
+  }
+  return outcome;
+}
+
+void TForm1::BtnFindClick() {
+  if (m_source.IsOpen()) N17Click();
+}
+
+LastClipOutcome TForm1::LastClick() { return LastClip(*m_engine, *this); }
 
 }  // namespace wq

@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "app/player/settings_keys.h"
+#include "clips/clip_index.h"
+#include "clips/search_pass.h"
+#include "clips/search_settings.h"
+#include "export/avi_export.h"
 #include "export/track_settings.h"
 #include "export/track_spacing.h"
 #include "platform/ini_file.h"
@@ -47,6 +51,7 @@ class Prompts;
 class ProgressBarWidget;
 class TPBStretch;
 class TPIP;
+class TListForm;
 class TextRenderer;
 
 /// The picture size presets of `cboxSIZE`, in the order of its items.
@@ -104,6 +109,24 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// Creates the picture-in-picture window (once, after the main window).
   TPIP* CreatePipWindow();
   TPIP* Pip() const { return m_pip.get(); }
+  /// Creates the clip list window "Лист клипов" (once, at start-up); it is
+  /// only shown and hidden from then on.
+  TListForm* CreateClipList();
+  TListForm* ClipList() const { return m_clip_list.get(); }
+
+  // ---- Clips ----------------------------------------------------------------------
+
+  /// "Поиск по условию..." (N17Click): the filter dialog, then the search
+  /// pass; the clip list shows what was found.
+  SearchOutcome N17Click();
+  /// "Поиск" (BtnFindClick): the same, only while a recording is open.
+  void BtnFindClick();
+  /// "Последний клип" (LastClick): goes to the newest frame of a card the
+  /// recorder overwrites cyclically.
+  LastClipOutcome LastClick();
+  /// The clips of the last search and the settings it ran with.
+  ClipIndex& Clips() { return m_clips; }
+  const SearchSettings& LastSearchSettings() const { return m_search_settings; }
   /// Creates the floating control panel (once, after the main window). It is
   /// shown when `PBShow` is set or a batch AVI export was asked for on the
   /// command line, else it stays hidden.
@@ -182,6 +205,13 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// "Сохранить GPX файл" / "GPX": the GPS track of the marked block (or the
   /// whole recording).
   void N11Click();
+  /// "Сохранить в формате *.avi" / "AVI": the AVI dialog, then the marked
+  /// block (or the whole recording) as the window shows it, into an AVI.
+  AviExportResult SaveAvi1Click();
+  /// The batch export asked for on the command line: no dialogs, the
+  /// splash's saving label, progress on the floating panel; then the window
+  /// closes and the program ends. Runs by itself after the first paint.
+  AviExportResult RunBatchAvi();
   /// "GPS трекер" → "Настройка": the track settings dialog; true when saved.
   bool N12Click();
   /// The `TrkSave` keys in force, with their intervals.
@@ -277,6 +307,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   void OpenProgramDocument(const QString& name);
   void ResetMarksAndRepaint();
   void BindExports();
+  AviExportResult ExportAvi(bool batch);
+  void SetExportPictureArea(int width, int height);
   QString ProposedExportPath(const std::string& name) const;
 
   IniFile& m_ini;
@@ -302,6 +334,9 @@ class TForm1 : public QWidget, public PlaybackHost {
   bool m_first_paint_done = false;
   std::unique_ptr<TPIP> m_pip;
   std::unique_ptr<TPBStretch> m_panel;
+  ClipIndex m_clips;
+  SearchSettings m_search_settings;
+  std::unique_ptr<TListForm> m_clip_list;
 
   int m_panel_height = kPanelFull;
   bool m_full_screen = false;
@@ -312,6 +347,9 @@ class TForm1 : public QWidget, public PlaybackHost {
   QString m_last_folder;
   TrackSpacing m_spacing;
   bool m_export_running = false;
+  // The picture area size an AVI export draws its frames at (invalid: the
+  // window's own).
+  QSize m_export_area;
 
   // Controls.
   PictureArea* m_picture = nullptr;

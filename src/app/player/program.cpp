@@ -45,9 +45,10 @@ int RunProgram(ProgramApplication& app, const QStringList& args) {
   splash.reset();
 
   // 5. The floating control panel, the picture-in-picture window, then the
-  // clip list once it exists.
+  // clip list.
   form->CreateControlPanel();
   form->CreatePipWindow();
+  form->CreateClipList();
 
   // 6. The panel stays hidden unless `PBShow` is set or a batch export was
   // asked for (CreateControlPanel). 7. The first paint is pending; the

@@ -1,0 +1,356 @@
+// The clip list "Лист клипов" and the searches of the main window, driven as
+// a user drives them: "Поиск" with the filter dialog answered, the rows
+// against the core's own row texts, header sorting, double click, "Выбрать
+// все", "Просмотреть", Stop during a pass and "Последний клип".
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/clips/clip_list.h"
+#include "app/clips/filter_dialog.h"
+#include "app_fixture.h"
+#include "clips/clip_rows.h"
+#include "clips/search_pass.h"
+#include "recording/layout.h"
+#include "recording/sample_generator.h"
+
+namespace wq::test {
+namespace {
+
+class QuietHost : public PlaybackHost {
+ public:
+  void ProcessPendingMessages() override {}
+  void PresentMain() override {}
+  void PresentPip() override {}
+};
+
+/// Answers the filter dialog once it is open: `adjust` sets its controls,
+/// then "Заполнить лист" is clicked (or the dialog is closed by its close
+/// box). The dialog is looked for until it shows, as the search lets pending
+/// messages run before it opens it.
+class FilterAnswer {
+ public:
+  FilterAnswer(std::function<void(TTimeFrm&)> adjust, bool fill = true) : m_adjust(std::move(adjust)), m_fill(fill) {
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<TTimeFrm*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      m_timer.stop();
+      ++shown;
+      if (m_adjust) m_adjust(*dialog);
+      if (m_fill) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFillList")), Qt::LeftButton);
+      } else {
+        dialog->close();
+      }
+    });
+    m_timer.start();
+  }
+  int shown = 0;
+
+ private:
+  std::function<void(TTimeFrm&)> m_adjust;
+  bool m_fill;
+  QTimer m_timer;
+};
+
+void SetStep(TTimeFrm& dialog, int step) { dialog.findChild<QSpinBox*>(QStringLiteral("seStepValue"))->setValue(step); }
+
+std::vector<std::uint8_t> Sample(const SampleOptions& options, SampleSummary* summary = nullptr) {
+  MemorySampleSink sink;
+  const SampleSummary s = GenerateSample(options, sink);
+  if (summary != nullptr) *summary = s;
+  return sink.Bytes();
+}
+
+// Two monochrome cameras for four seconds: 40 records with a GPS route whose
+// speed and odometer change.
+SampleOptions TwoCameras() {
+  SampleOptions options;
+  options.cameras = 2;
+  options.colour = false;
+  options.seconds = 4;
+  options.fps = 5;
+  return options;
+}
+
+class ClipListTest : public AppTest {
+ protected:
+  TListForm& OpenWithList(const std::vector<std::uint8_t>& bytes) {
+    TForm1& form = MakeForm();
+    EXPECT_TRUE(form.OpenRecording(WriteFile(QStringLiteral("clips.wq"), bytes), false));
+    return *form.CreateClipList();
+  }
+
+  /// The text the list shows in `row`, `column`.
+  static QString Cell(TListForm& list, int row, ClipColumn column) {
+    const QAbstractItemModel* model = list.View()->model();
+    return model->data(model->index(row, static_cast<int>(column))).toString();
+  }
+
+  static void ClickHeader(TListForm& list, ClipColumn column) {
+    QHeaderView* header = list.View()->horizontalHeader();
+    const int c = static_cast<int>(column);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+  }
+
+  static std::vector<int> SelectedRows(TListForm& list) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list.View()->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+};
+
+TEST_F(ClipListTest, SearchShowsTheRowsTheCoreFinds) {
+  const auto bytes = Sample(TwoCameras());
+  TListForm& list = OpenWithList(bytes);
+  FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 3); });
+  QTest::mouseClick(Find<QToolButton>("bbFind"), Qt::LeftButton);
+  ASSERT_EQ(answer.shown, 1);
+
+  // The same pass by the core over its own copy of the recording.
+  RecordingSource source;
+  source.Open(WriteFile(QStringLiteral("copy.wq"), bytes).toStdString(), false);
+  QuietHost host;
+  PlaybackEngine engine(source, host);
+  engine.OnSourceOpened();
+  SearchSettings settings;
+  settings.FillBySpeedCamera = true;
+  settings.Step = 3;
+  ClipIndex expected;
+  SearchPass(engine, host, settings, expected);
+
+  ASSERT_GT(expected.size(), 5u);
+  EXPECT_TRUE(list.isVisible());
+  ASSERT_EQ(list.View()->model()->rowCount(), static_cast<int>(expected.size()));
+  for (int row = 0; row < static_cast<int>(expected.size()); ++row) {
+    for (int c = 0; c < kClipColumnCount; ++c) {
+      const auto column = static_cast<ClipColumn>(c);
+      EXPECT_EQ(Cell(list, row, column).toStdString(), LVData(expected, row, column)) << row << "," << c;
+    }
+  }
+  // Every clip is three records long; the first row is current and selected.
+  EXPECT_EQ(Cell(list, 0, ClipColumn::Length), QStringLiteral("3"));
+  EXPECT_EQ(list.View()->currentIndex().row(), 0);
+  EXPECT_EQ(SelectedRows(list), std::vector<int>{0});
+  // The main bar went along with the pass to the end of the recording.
+  EXPECT_GE(m_form->Engine().Bar().position, m_form->Engine().Bar().maximum - 6);
+  EXPECT_FALSE(m_form->Engine().Busy());
+}
+
+TEST_F(ClipListTest, CounterColumnsFollowTheCounterView) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  auto* counter_view = m_form->findChild<QAction*>(QStringLiteral("NCount"));
+  ASSERT_NE(counter_view, nullptr);
+  for (const bool on : {false, true, false}) {
+    counter_view->setChecked(on);
+    list.hide();
+    list.show();
+    for (int c = 0; c < kClipColumnCount; ++c) {
+      const auto column = static_cast<ClipColumn>(c);
+      const int width = IsCounterColumn(column) ? (on ? 60 : 0) : ClipColumnOf(column).width;
+      const int shown = list.View()->isColumnHidden(c) ? 0 : list.View()->columnWidth(c);
+      EXPECT_EQ(shown, width) << "column " << c << " counter view " << on;
+    }
+  }
+  EXPECT_EQ(list.windowTitle(), QStringLiteral("Лист клипов"));
+  const QAbstractItemModel* model = list.View()->model();
+  for (int c = 0; c < kClipColumnCount; ++c) {
+    EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(), ClipColumns()[c].caption);
+  }
+}
+
+TEST_F(ClipListTest, HeaderClicksSortWithOneSharedDirection) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 1); });
+  m_form->N17Click();
+  const ClipIndex& clips = m_form->Clips();
+  ASSERT_EQ(clips.size(), 40u);
+
+  // First click: ascending, so camera 1 comes first.
+  ClickHeader(list, ClipColumn::Channel);
+  EXPECT_TRUE(Cell(list, 0, ClipColumn::Channel).startsWith(QLatin1Char('1')));
+  EXPECT_TRUE(Cell(list, 39, ClipColumn::Channel).startsWith(QLatin1Char('2')));
+  // Second click, on another column: the direction is shared and inverts.
+  ClickHeader(list, ClipColumn::DateTime);
+  for (std::size_t i = 1; i < clips.size(); ++i) EXPECT_GE(clips[i - 1].DateTime, clips[i].DateTime) << i;
+  EXPECT_EQ(Cell(list, 0, ClipColumn::DateTime).toStdString(), ClipCellText(clips[0], ClipColumn::DateTime));
+  // Third: ascending by distance.
+  ClickHeader(list, ClipColumn::Km);
+  for (std::size_t i = 1; i < clips.size(); ++i) EXPECT_LE(clips[i - 1].Distance10, clips[i].Distance10) << i;
+  EXPECT_LT(clips.front().Distance10, clips.back().Distance10);
+  EXPECT_EQ(Cell(list, 39, ClipColumn::Km).toStdString(), ClipCellText(clips.back(), ClipColumn::Km));
+}
+
+TEST_F(ClipListTest, DoubleClickGoesToTheClip) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 4); });
+  m_form->N17Click();
+  const ClipIndex& clips = m_form->Clips();
+  ASSERT_GE(clips.size(), 6u);
+  QSignalSpy seek_reset(m_form.get(), &TForm1::PanelSeekReset);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+  const QModelIndex row5 = list.View()->model()->index(5, 0);
+  const QPoint at = list.View()->visualRect(row5).center();
+  // A double click comes after the click of its first press.
+  QTest::mouseClick(list.View()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list.View()->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(list.CurrentRow(), 5);
+  EXPECT_EQ(list.View()->currentIndex().row(), 5);
+  const std::int64_t unit = clips[5].Position / kPackedUnitSize;
+  // The clip's frame is shown and the main bar stands behind its two Units.
+  EXPECT_EQ(m_form->Engine().Bar().position, unit + 2);
+  EXPECT_EQ(m_form->Engine().PictureHeader().ExtractDateTime(), clips[5].DateTime);
+  EXPECT_EQ(m_form->Engine().PictureHeader().Speed(), clips[5].SpeedValue);
+  EXPECT_EQ(seek_reset.count(), 1);
+}
+
+TEST_F(ClipListTest, CtrlAAndSelectAllSelectEveryRow) {
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "Ctrl+A" : "Выбрать все");
+    TListForm& list = OpenWithList(Sample(TwoCameras()));
+    FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 5); });
+    m_form->N17Click();
+    ASSERT_EQ(SelectedRows(list).size(), 1u);
+    if (by_key) {
+      QTest::keyClick(list.View(), Qt::Key_A, Qt::ControlModifier);
+    } else {
+      list.findChild<QAction*>(QStringLiteral("SelectAll1"))->trigger();
+    }
+    EXPECT_EQ(SelectedRows(list).size(), m_form->Clips().size());
+    DestroyForm();
+  }
+}
+
+TEST_F(ClipListTest, MenuAndToolbarOfferTheExportsDisabled) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  QStringList texts;
+  for (const QAction* item : list.Menu()->actions()) {
+    if (item->isSeparator()) continue;
+    texts << item->text();
+    EXPECT_EQ(item->isEnabled(), item->text() == QStringLiteral("Просмотреть")) << item->text().toStdString();
+  }
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("Сохранить  *.AVI"), QStringLiteral("Сохранить *.WQ"),
+                                QStringLiteral("Сохранить *.GPX"), QStringLiteral("Экспорт в *.xml"),
+                                QStringLiteral("Просмотреть")}));
+}
+
+TEST_F(ClipListTest, PlaysTheSelectedClipsInTurnUntilRunIsCleared) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 3); });
+  m_form->N17Click();
+  const ClipIndex& clips = m_form->Clips();
+  ASSERT_GE(clips.size(), 4u);
+  m_form->SetRate(99);  // ticks every 10 ms
+  // Rows 1 and 3 selected; 0 and 2 are passed over.
+  QItemSelectionModel* selection = list.View()->selectionModel();
+  selection->clearSelection();
+  for (int row : {1, 3}) {
+    selection->select(list.View()->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  // Which row is focused whenever a frame is shown, and where the bar stands.
+  std::vector<std::pair<int, std::int32_t>> shown;
+  QObject::connect(m_form.get(), &TForm1::StatusLinesChanged, [&] {
+    shown.emplace_back(list.View()->currentIndex().row(), m_form->Engine().Bar().position);
+  });
+  list.findChild<QAction*>(QStringLiteral("N1"))->trigger();
+  EXPECT_EQ(list.PlaybackTimer()->interval(), 10);
+  ASSERT_TRUE(WaitUntil([&] { return shown.size() >= 12; }));
+  m_form->Engine().StopCommand();
+  EXPECT_FALSE(list.PlaybackTimer()->isActive());
+  const std::size_t after_stop = shown.size();
+
+  // Three frames of clip 1, three of clip 3, then clip 1 again: each clip
+  // starts at its own position, one record (two Units) after another; a
+  // frame is presented once its header Unit is read.
+  for (std::size_t i = 0; i < 12; ++i) {
+    const std::size_t clip = (i / 3) % 2 == 0 ? 1 : 3;
+    EXPECT_EQ(shown[i].first, static_cast<int>(clip)) << i;
+    const std::int64_t first_unit = clips[clip].Position / kPackedUnitSize;
+    EXPECT_EQ(shown[i].second, first_unit + 2 * static_cast<std::int64_t>(i % 3) + 1) << i;
+  }
+  EXPECT_EQ(SelectedRows(list), (std::vector<int>{1, 3}));
+  QTest::qWait(60);
+  EXPECT_EQ(shown.size(), after_stop);
+}
+
+TEST_F(ClipListTest, StopEndsThePassAndShowsWhatWasFound) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  FilterAnswer answer([this](TTimeFrm& dialog) {
+    SetStep(dialog, 1);
+    // Stop comes in while the pass reads.
+    QTimer::singleShot(0, m_form.get(), [this] { m_form->findChild<QAction*>(QStringLiteral("StopPlay"))->trigger(); });
+  });
+  const SearchOutcome outcome = m_form->N17Click();
+  EXPECT_TRUE(outcome.ran);
+  EXPECT_TRUE(outcome.stopped);
+  ASSERT_GE(m_form->Clips().size(), 1u);
+  EXPECT_LT(m_form->Clips().size(), 40u);
+  EXPECT_TRUE(list.isVisible());
+  EXPECT_EQ(list.View()->model()->rowCount(), static_cast<int>(m_form->Clips().size()));
+  EXPECT_FALSE(m_form->Engine().Busy());
+}
+
+TEST_F(ClipListTest, ClosingTheFilterEmptiesTheListWithoutAPass) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  {
+    FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 10); });
+    m_form->N17Click();
+  }
+  const int rows = list.View()->model()->rowCount();
+  ASSERT_GT(rows, 0);
+  FilterAnswer closed(nullptr, false);
+  const SearchOutcome outcome = m_form->N17Click();
+  EXPECT_EQ(closed.shown, 1);
+  EXPECT_FALSE(outcome.ran);
+  EXPECT_TRUE(m_form->Clips().empty());
+  // The window is left as it was; its rows have no entry and paint blank.
+  EXPECT_EQ(list.View()->model()->rowCount(), rows);
+  EXPECT_EQ(Cell(list, 0, ClipColumn::DateTime), QString());
+}
+
+TEST_F(ClipListTest, SearchButtonDoesNothingWithoutARecording) {
+  MakeForm();
+  TListForm* list = m_form->CreateClipList();
+  FilterAnswer answer(nullptr, false);
+  QTest::mouseClick(Find<QToolButton>("bbFind"), Qt::LeftButton);
+  QTest::qWait(30);
+  EXPECT_EQ(answer.shown, 0);
+  EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(ClipListTest, LastClipFindsTheNewestFrameOfAWrappedCard) {
+  SampleOptions options;
+  options.cameras = 1;
+  options.colour = false;
+  options.card_size = std::int64_t{2048} * kPackedUnitSize;  // two Units a sample
+  options.wrap = true;
+  SampleSummary summary;
+  const auto bytes = Sample(options, &summary);
+  OpenWithList(bytes);
+  const std::int32_t units = m_form->Engine().Bar().maximum;
+  ASSERT_EQ(units, 2048);
+  ASSERT_GT(summary.newest_unit, units / 4);
+  ASSERT_LT(summary.newest_unit, units * 3 / 4);
+
+  m_form->findChild<QAction*>(QStringLiteral("LastClip1"))->trigger();
+  // To the sampling resolution, and the bar stands behind the record shown.
+  const std::int32_t found_unit = m_form->Engine().Bar().position - 2;
+  EXPECT_LE(found_unit, summary.newest_unit);
+  EXPECT_LE(summary.newest_unit - found_unit, units / kLastClipSamples + 2);
+  EXPECT_GE(m_form->Engine().PictureHeader().FrameCounter(), summary.last_counter - 2);
+  EXPECT_FALSE(m_form->Engine().Busy());
+}
+
+}  // namespace
+}  // namespace wq::test
