@@ -28,6 +28,7 @@ class FakePrompts : public Prompts {
     return answer_yes;
   }
   void Error(QWidget*, const QString& text) override { errors.push_back(text); }
+  void Warning(QWidget*, const QString& text) override { warnings.push_back(text); }
   QString OpenRecordingFile(QWidget*, const QString&) override {
     ++file_dialogs;
     return file_to_open;
@@ -48,6 +49,7 @@ class FakePrompts : public Prompts {
   QString drive_to_open;
   std::vector<QString> questions;
   std::vector<QString> errors;
+  std::vector<QString> warnings;
   std::vector<QString> documents;
   QString file_to_save;  ///< the save dialog's answer (empty: cancelled)
   std::vector<QString> save_proposals;

@@ -3,7 +3,6 @@
 // window), the fine seek bar and its spring back, the wheel, following the
 // main window inside the screen, translucency over it, dragging by its free
 // surface and its position in wqplay.ini.
-#include <string_view>
 
 #include <QAction>
 #include <QCheckBox>
@@ -254,13 +253,11 @@ TEST_F(Panel, ButtonsRunTheMainWindowsItems) {
   for (int i = 0; i < 6; ++i) frames.push_back({0, 40 + 20 * i, 40 + 20 * i});
   form.OpenRecording(WriteFile(QStringLiteral("six.wq"), BuildRecording(frames)), false);
   for (const char* name : saves) {
-    // Shown with a recording, and enabled as their items are ("AVI" not yet).
+    // Shown with a recording, and enabled as their items are.
     EXPECT_TRUE(InPanel<QWidget>(name)->isVisible()) << name;
-    EXPECT_EQ(InPanel<QWidget>(name)->isEnabled(), std::string_view(name) != "Button8") << name;
+    EXPECT_TRUE(InPanel<QWidget>(name)->isEnabled()) << name;
   }
-  for (const char* name : {"BtnGPS", "BtnWQ", "BtnAVI", "BtnBMP"}) {
-    EXPECT_EQ(Find<QWidget>(name)->isEnabled(), std::string_view(name) != "BtnAVI") << name;
-  }
+  for (const char* name : {"BtnGPS", "BtnWQ", "BtnAVI", "BtnBMP"}) EXPECT_TRUE(Find<QWidget>(name)->isEnabled());
 
   // The transport runs the main window's items.
   QTest::mouseClick(InPanel<QWidget>("tbNextFrame"), Qt::LeftButton);

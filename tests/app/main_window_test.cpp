@@ -150,10 +150,8 @@ TEST_F(Main, OpenFileShowsTheCaptionAndExportItemsAndClearsTheMarks) {
   EXPECT_EQ(form.windowTitle(), first + QStringLiteral("  320 Kb"));
   for (const char* item : {"SaveAvi1", "SaveWq1", "SaveCard1", "SaveBmp1", "SaveGpx1"}) {
     EXPECT_TRUE(Action(form, item)->isVisible()) << item;
-    // The AVI export and the card copy come later; until then they cannot
-    // be chosen.
-    const bool later = std::string_view(item) == "SaveAvi1" || std::string_view(item) == "SaveCard1";
-    EXPECT_EQ(Action(form, item)->isEnabled(), !later) << item;
+    // The card copy comes later; until then it cannot be chosen.
+    EXPECT_EQ(Action(form, item)->isEnabled(), std::string_view(item) != "SaveCard1") << item;
   }
   for (const char* button : {"BtnGPS", "BtnWQ", "BtnAVI", "BtnBMP"}) {
     EXPECT_TRUE(Find<QToolButton>(button)->isVisible()) << button;

@@ -25,6 +25,10 @@ void WindowPrompts::Error(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, BoxTitle(), text, QMessageBox::Ok);
 }
 
+void WindowPrompts::Warning(QWidget* parent, const QString& text) {
+  QMessageBox::warning(parent, BoxTitle(), text, QMessageBox::Ok);
+}
+
 QString WindowPrompts::OpenRecordingFile(QWidget* parent, const QString& folder) {
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::ExistingFile);

@@ -18,6 +18,8 @@ class Prompts {
   /// The program's general error report: the text with the error icon and a
   /// single OK button.
   virtual void Error(QWidget* parent, const QString& text) = 0;
+  /// A warning: the text with the warning icon and a single OK button.
+  virtual void Warning(QWidget* parent, const QString& text) = 0;
   /// The file open dialog for a recording ("WQ Files (*.wq)", "AllFiles
   /// (*.*)"), starting in `folder`; the chosen path, or empty when cancelled.
   virtual QString OpenRecordingFile(QWidget* parent, const QString& folder) = 0;
@@ -40,6 +42,7 @@ class WindowPrompts : public Prompts {
  public:
   bool Question(QWidget* parent, const QString& text) override;
   void Error(QWidget* parent, const QString& text) override;
+  void Warning(QWidget* parent, const QString& text) override;
   QString OpenRecordingFile(QWidget* parent, const QString& folder) override;
   QString ChooseDrive(QWidget* parent) override;
   QString SaveFile(QWidget* parent, const QString& proposed, const QString& filter) override;

@@ -5,12 +5,22 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <functional>
 #include <exception>
 
 #include "app/common/prompts.h"
+#include "app/export/avi_dialog.h"
 #include "app/export/gps_setup_dialog.h"
+#include "app/player/bar_widgets.h"
 #include "app/player/main_window.h"
 #include "app/player/picture_area.h"
+#include "app/windows/control_panel.h"
+#include "app/windows/pip_window.h"
+#include "app/windows/splash_window.h"
+#include "export/avi_export.h"
 #include "export/bmp.h"
 #include "export/gpx_export.h"
 #include "export/recording_export.h"
@@ -34,10 +44,51 @@ class ExportGuard {
   bool& m_running;
 };
 
+// The AVI export's questions, answered by the main window and its prompts.
+class MainAviHost final : public AviExportHost {
+ public:
+  MainAviHost(TForm1& form, Prompts& prompts, std::function<void(int, int)> set_area, bool batch)
+      : m_form(form), m_prompts(prompts), m_set_area(std::move(set_area)), m_batch(batch) {}
+
+  void SetPictureArea(int width, int height) override { m_set_area(width, height); }
+  void SetPipPictureArea(int width, int height) override {
+    if (m_form.Pip()) m_form.Pip()->SetPictureSize(width, height);
+  }
+  ConstPictureView MainPicture() const override { return m_form.MainPresentation().Picture(); }
+  ConstPictureView PipPicture() const override {
+    return m_form.Pip() ? m_form.Pip()->PipPresentation().Picture() : ConstPictureView();
+  }
+  void Warn(std::string_view text) override { m_prompts.Warning(&m_form, FromUtf8(std::string(text))); }
+  void ShowError(std::string_view text) override { m_prompts.Error(&m_form, FromUtf8(std::string(text))); }
+  std::optional<std::int32_t> ChooseCompressor(std::int32_t handler) override {
+    return TCodecDlg::Choose(handler, &m_form);
+  }
+  void Progress(std::int64_t position, std::int64_t maximum) override {
+    if (!m_batch || !m_form.ControlPanel()) return;
+    // The floating panel's seek bar shows how far the batch export is.
+    if (auto* bar = m_form.ControlPanel()->findChild<ProgressBarWidget*>(QStringLiteral("pbStr"))) {
+      bar->SetRange(static_cast<int>(std::min<std::int64_t>(maximum, INT32_MAX)),
+                    static_cast<int>(std::min<std::int64_t>(position, INT32_MAX)));
+    }
+  }
+
+ private:
+  TForm1& m_form;
+  Prompts& m_prompts;
+  std::function<void(int, int)> m_set_area;
+  bool m_batch;
+};
+
 }  // namespace
 
 void TForm1::BindExports() {
-  for (QAction* item : {SaveBmp1, SaveWq1, SaveGpx1}) item->setEnabled(true);
+  for (QAction* item : {SaveBmp1, SaveWq1, SaveGpx1, SaveAvi1}) item->setEnabled(true);
+  connect(SaveAvi1, &QAction::triggered, this, [this] { SaveAvi1Click(); });
+  // The batch export runs once the window has been painted, then the
+  // program ends.
+  connect(this, &TForm1::FirstPainted, this, [this] {
+    if (!m_batch_avi_target.isEmpty()) QTimer::singleShot(0, this, [this] { RunBatchAvi(); });
+  });
   connect(SaveBmp1, &QAction::triggered, this, [this] { SaveBmp1Click(); });
   connect(SaveWq1, &QAction::triggered, this, [this] { wq1Click(); });
   connect(SaveGpx1, &QAction::triggered, this, [this] { N11Click(); });
@@ -124,6 +175,89 @@ void TForm1::N11Click() {
   } catch (const std::exception& error) {
     m_prompts.Error(this, QString::fromUtf8(error.what()));
   }
+}
+
+void TForm1::SetExportPictureArea(int width, int height) {
+  // The frames are drawn at this size whatever size the window manager
+  // gives the window; the window follows as far as it can.
+  m_export_area = QSize(width, height);
+  if (!m_full_screen) {
+    setMinimumSize(std::min(width, kMinimumClientSize.width()),
+                   std::min(height + m_panel_height, kMinimumClientSize.height()));
+    resize(width, height + m_panel_height);
+  }
+}
+
+AviExportResult TForm1::SaveAvi1Click() { return ExportAvi(false); }
+
+AviExportResult TForm1::RunBatchAvi() {
+  std::unique_ptr<TSplash> splash;
+  AviExportResult result;
+  if (m_source.IsOpen()) {
+    splash = std::make_unique<TSplash>();
+    splash->ShowSavingLabel(true);
+    splash->show();
+    result = ExportAvi(true);
+    splash.reset();
+  }
+  // The batch mode ends the program, whatever the export came to.
+  m_batch_avi_target.clear();
+  close();
+  return result;
+}
+
+AviExportResult TForm1::ExportAvi(bool batch) {
+  if (!m_source.IsOpen() || m_export_running) return {};
+  const ExportGuard guard(m_export_running);
+  m_engine->DisableTimer();
+  AviSettings keys = ReadAviSettings(m_ini, m_program_folder.toStdString());
+  // The stored folder ends with its separator; the program's folder taken in
+  // its place does not, and the proposed name must not run into it.
+  if (!keys.avi_path.empty() && keys.avi_path.back() != '/') keys.avi_path += '/';
+  if (!keys.avi_path.empty()) QDir().mkpath(FromUtf8(keys.avi_path));
+
+  AviDialogValues values;
+  const std::int64_t position = m_source.Position();
+  values.file_name = ProposedBlockAviName(keys.avi_path, m_source.RecordingStartName(m_engine->BlockStart()));
+  if (batch) values.file_name = m_batch_avi_target.toStdString();
+  values.rate = 5;
+  values.width = PictureAreaSize().width();
+  values.height = PictureAreaSize().height();
+  values.pixel_format_index = keys.pixel_format_index;
+  values.proportions = keys.proportions;
+  values.compression = keys.compression;
+  values.multipl = keys.multipl;
+  if (!batch) {
+    TAviDlgForm dialog(values, m_prompts, [this] { OpenManual(); }, this);
+    dialog.SetPlaybackRate(RateValue());
+    if (dialog.exec() != QDialog::Accepted) {
+      m_source.SetPosition(position);
+      return {};
+    }
+    values = dialog.Values();
+  }
+
+  AviSettings after = AviSettingsAfterBuild(values, keys);
+  WriteAviSettings(m_ini, after);
+  const AviBuild build = BuildAviProperty(values, m_engine->MainLayout());
+  AviExportSettings settings;
+  settings.property = build.property;
+  settings.compose = build.compose;
+  settings.handler = keys.handler;
+  settings.show_compressor_dialog = !batch;
+  settings.block_start = m_engine->BlockStart();
+  settings.block_end = m_engine->BlockEnd();
+  MainAviHost host(*this, m_prompts, [this](int w, int h) { SetExportPictureArea(w, h); }, batch);
+  AviExportResult result;
+  try {
+    result = ExportBlockAvi(*m_engine, *this, host, settings);
+  } catch (const std::exception& error) {
+    m_prompts.Error(this, QString::fromUtf8(error.what()));
+  }
+  m_export_area = QSize();
+  after.handler = result.handler;
+  WriteAviSettings(m_ini, after);
+  return result;
 }
 
 bool TForm1::N12Click() {
