@@ -19,6 +19,7 @@
 #include "clips/clip_rows.h"
 #include "clips/search_pass.h"
 #include "recording/layout.h"
+#include "recording_builder.h"
 #include "recording/sample_generator.h"
 
 namespace wq::test {
@@ -282,6 +283,37 @@ TEST_F(ClipListTest, PlaysTheSelectedClipsInTurnUntilRunIsCleared) {
   EXPECT_EQ(SelectedRows(list), (std::vector<int>{1, 3}));
   QTest::qWait(60);
   EXPECT_EQ(shown.size(), after_stop);
+}
+
+TEST_F(ClipListTest, PlayBackWaitsWhileALongCommandOwnsThePosition) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 3); });
+  m_form->N17Click();
+  m_form->SetRate(99);
+  int shown = 0;
+  QObject::connect(m_form.get(), &TForm1::StatusLinesChanged, [&] { ++shown; });
+  m_form->Engine().SetBusy(true);
+  list.findChild<QAction*>(QStringLiteral("N1"))->trigger();
+  QTest::qWait(80);
+  EXPECT_EQ(shown, 0);
+  m_form->Engine().SetBusy(false);
+  EXPECT_TRUE(WaitUntil([&] { return shown >= 2; }));
+  m_form->Engine().Stop();
+}
+
+TEST_F(ClipListTest, StatusReportsFramesWithADayTheirMonthLacks) {
+  auto bytes = BuildRecording({{0}, {1}, {0}, {1}, {0}});
+  // The third record claims 31 April; the date bytes lie outside the CRC.
+  FrameHeader header = MakeHeader(0, 5, 3);
+  header.SetDateTime(DateTime{2012, 4, 31, 10, 0, 0});
+  header.SealCrc();
+  PutHeader(bytes, 2 * RecordBytes(false, false), header);
+  OpenWithList(bytes);
+  FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 1); });
+  const SearchOutcome outcome = m_form->N17Click();
+  EXPECT_EQ(outcome.undated, 1);
+  EXPECT_EQ(m_form->Clips().size(), 4u);
+  EXPECT_TRUE(m_form->StatusText().contains(QStringLiteral("несуществующей датой: 1"))) << m_form->StatusText().toStdString();
 }
 
 TEST_F(ClipListTest, StopEndsThePassAndShowsWhatWasFound) {

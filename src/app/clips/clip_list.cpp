@@ -220,7 +220,8 @@ void TListForm::OnClick() {
 }
 
 void TListForm::OnDoubleClick() {
-  if (m_model->rowCount() == 0) return;
+  // A search or "Последний клип" owns the position while it runs.
+  if (m_model->rowCount() == 0 || m_engine.Busy()) return;
   // The focus moves to the row without changing which rows are selected.
   LV->selectionModel()->setCurrentIndex(m_model->index(m_current_row, 0), QItemSelectionModel::NoUpdate);
   GoToClip(m_current_row);
@@ -245,6 +246,9 @@ void TListForm::StopPlayback() { m_timer->stop(); }
 void TListForm::SetPlaybackInterval(int interval_ms) { m_timer->setInterval(interval_ms); }
 
 void TListForm::OnTimer() {
+  // A long command lets messages run while it reads; this timer must not
+  // move the position under it. The tick is taken up again afterwards.
+  if (m_engine.Busy()) return;
   const QItemSelectionModel* selection = LV->selectionModel();
   const ClipTick tick = m_playback.Tick(m_model->rowCount(), m_index, [selection](int row) {
     return selection->isRowSelected(row, QModelIndex());
