@@ -170,6 +170,22 @@ TEST_F(ClipListTest, CounterColumnsFollowTheCounterView) {
   }
 }
 
+TEST_F(ClipListTest, PlacementAndColumnWidthsSurviveARestart) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  EXPECT_EQ(list.size(), TListForm::kInitialSize);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  list.resize(700, 400);
+  list.View()->setColumnWidth(static_cast<int>(ClipColumn::Km), 77);
+  DestroyForm();
+
+  MakeForm();
+  TListForm* again = m_form->CreateClipList();
+  EXPECT_EQ(again->size(), QSize(700, 400));
+  EXPECT_EQ(again->View()->columnWidth(static_cast<int>(ClipColumn::Km)), 77);
+  EXPECT_EQ(again->View()->columnWidth(static_cast<int>(ClipColumn::DateTime)), 100);
+}
+
 TEST_F(ClipListTest, HeaderClicksSortWithOneSharedDirection) {
   TListForm& list = OpenWithList(Sample(TwoCameras()));
   FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 1); });
