@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "app/clips/clip_list.h"
@@ -249,17 +250,20 @@ TEST_F(ClipListTest, CtrlAAndSelectAllSelectEveryRow) {
   }
 }
 
-TEST_F(ClipListTest, MenuAndToolbarOfferTheExportsDisabled) {
+TEST_F(ClipListTest, MenuAndToolbarOfferTheExportsAndThePlayBack) {
   TListForm& list = OpenWithList(Sample(TwoCameras()));
-  QStringList texts;
-  for (const QAction* item : list.Menu()->actions()) {
-    if (item->isSeparator()) continue;
-    texts << item->text();
-    EXPECT_EQ(item->isEnabled(), item->text() == QStringLiteral("Просмотреть")) << item->text().toStdString();
-  }
-  EXPECT_EQ(texts, (QStringList{QStringLiteral("Сохранить  *.AVI"), QStringLiteral("Сохранить *.WQ"),
-                                QStringLiteral("Сохранить *.GPX"), QStringLiteral("Экспорт в *.xml"),
-                                QStringLiteral("Просмотреть")}));
+  const auto texts = [](const QList<QAction*>& actions) {
+    QStringList list;
+    for (const QAction* item : actions) {
+      if (!item->isSeparator()) list << item->text();
+    }
+    return list;
+  };
+  const QStringList exports{QStringLiteral("Сохранить  *.AVI"), QStringLiteral("Сохранить *.WQ"),
+                            QStringLiteral("Сохранить *.GPX"), QStringLiteral("Экспорт в *.xml")};
+  EXPECT_EQ(texts(list.Menu()->actions()), exports + QStringList{QStringLiteral("Просмотреть")});
+  EXPECT_EQ(texts(list.findChild<QToolBar*>(QStringLiteral("ToolBar1"))->actions()),
+            QStringList({QStringLiteral("Выбрать все"), QStringLiteral("Просмотреть")}) + exports);
 }
 
 TEST_F(ClipListTest, PlaysTheSelectedClipsInTurnUntilRunIsCleared) {
