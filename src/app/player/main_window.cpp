@@ -242,8 +242,8 @@ void TForm1::BuildPanel() {
   Button13 = PanelButton(Panel2, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
   connect(Button13, &QToolButton::clicked, this, [this] { OpenManual(); });
 
-  // The clip search and live view come with their own windows; until then
-  // their buttons stay visible but disabled.
+  // Live view comes with its own window; until then its button stays
+  // visible but disabled.
   bbFind = PanelButton(Panel2, "bbFind", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
   // "Поиск" does nothing while no recording is open (BtnFindClick).
   connect(bbFind, &QToolButton::clicked, this, [this] { BtnFindClick(); });
