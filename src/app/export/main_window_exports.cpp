@@ -11,6 +11,10 @@
 #include <functional>
 #include <exception>
 
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include "app/clips/clip_list.h"
 #include "app/common/prompts.h"
 #include "app/export/avi_dialog.h"
 #include "app/export/gps_setup_dialog.h"
@@ -24,6 +28,9 @@
 #include "export/bmp.h"
 #include "export/gpx_export.h"
 #include "export/recording_export.h"
+#include "export/recording_export_clips.h"
+#include "export/xml_clip_rows.h"
+#include "export/xml_spreadsheet.h"
 #include "export/recording_export_target.h"
 
 namespace wq {
@@ -188,7 +195,7 @@ void TForm1::SetExportPictureArea(int width, int height) {
   }
 }
 
-AviExportResult TForm1::SaveAvi1Click() { return ExportAvi(false); }
+AviExportResult TForm1::SaveAvi1Click() { return ExportAvi(AviEntry::Block); }
 
 AviExportResult TForm1::RunBatchAvi() {
   std::unique_ptr<TSplash> splash;
@@ -197,7 +204,7 @@ AviExportResult TForm1::RunBatchAvi() {
     splash = std::make_unique<TSplash>();
     splash->ShowSavingLabel(true);
     splash->show();
-    result = ExportAvi(true);
+    result = ExportAvi(AviEntry::Batch);
     splash.reset();
   }
   // The batch mode ends the program, whatever the export came to.
@@ -206,8 +213,11 @@ AviExportResult TForm1::RunBatchAvi() {
   return result;
 }
 
-AviExportResult TForm1::ExportAvi(bool batch) {
+AviExportResult TForm1::ExportAvi(AviEntry entry) {
+  const bool batch = entry == AviEntry::Batch;
+  const bool clips = entry == AviEntry::Clips;
   if (!m_source.IsOpen() || m_export_running) return {};
+  const std::vector<std::int64_t> positions = clips ? SelectedClipPositions(m_clips, SelectedClipRows()) : std::vector<std::int64_t>();
   const ExportGuard guard(m_export_running);
   m_engine->DisableTimer();
   AviSettings keys = ReadAviSettings(m_ini, m_program_folder.toStdString());
@@ -218,7 +228,12 @@ AviExportResult TForm1::ExportAvi(bool batch) {
 
   AviDialogValues values;
   const std::int64_t position = m_source.Position();
-  values.file_name = ProposedBlockAviName(keys.avi_path, m_source.RecordingStartName(m_engine->BlockStart()));
+  if (clips) {
+    // The clips are named after the frame shown, not the recording's start.
+    values.file_name = keys.avi_path + m_shown_header.RawDateTime().FileName() + ".avi";
+  } else {
+    values.file_name = ProposedBlockAviName(keys.avi_path, m_source.RecordingStartName(m_engine->BlockStart()));
+  }
   if (batch) values.file_name = m_batch_avi_target.toStdString();
   values.rate = 5;
   values.width = PictureAreaSize().width();
@@ -228,7 +243,8 @@ AviExportResult TForm1::ExportAvi(bool batch) {
   values.compression = keys.compression;
   values.multipl = keys.multipl;
   if (!batch) {
-    TAviDlgForm dialog(values, m_prompts, [this] { OpenManual(); }, this);
+    QWidget* parent = clips && m_clip_list ? static_cast<QWidget*>(m_clip_list.get()) : this;
+    TAviDlgForm dialog(values, m_prompts, [this] { OpenManual(); }, parent);
     dialog.SetPlaybackRate(RateValue());
     if (dialog.exec() != QDialog::Accepted) {
       m_source.SetPosition(position);
@@ -250,7 +266,8 @@ AviExportResult TForm1::ExportAvi(bool batch) {
   MainAviHost host(*this, m_prompts, [this](int w, int h) { SetExportPictureArea(w, h); }, batch);
   AviExportResult result;
   try {
-    result = ExportBlockAvi(*m_engine, *this, host, settings);
+    result = clips ? ExportClipsAvi(*m_engine, *this, host, settings, positions, m_search_settings.Step)
+                   : ExportBlockAvi(*m_engine, *this, host, settings);
   } catch (const std::exception& error) {
     m_prompts.Error(this, QString::fromUtf8(error.what()));
   }
@@ -258,6 +275,64 @@ AviExportResult TForm1::ExportAvi(bool batch) {
   after.handler = result.handler;
   WriteAviSettings(m_ini, after);
   return result;
+}
+
+std::vector<std::int64_t> TForm1::SelectedClipRows() const {
+  std::vector<std::int64_t> rows;
+  if (!m_clip_list) return rows;
+  for (const QModelIndex& index : m_clip_list->View()->selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TForm1::BindClipExports() {
+  QAction* items[] = {m_clip_list->SaveAviAction(), m_clip_list->SaveWqAction(), m_clip_list->SaveGpxAction(),
+                      m_clip_list->ExportXmlAction()};
+  for (QAction* item : items) item->setEnabled(true);
+  connect(items[0], &QAction::triggered, this, [this] { ExportAvi(AviEntry::Clips); });
+  connect(items[1], &QAction::triggered, this, [this] { ExportClips(ClipExport::Wq); });
+  connect(items[2], &QAction::triggered, this, [this] { ExportClips(ClipExport::Gpx); });
+  connect(items[3], &QAction::triggered, this, [this] { ExportClips(ClipExport::Xml); });
+}
+
+void TForm1::ExportClips(ClipExport kind) {
+  if (m_export_running || !m_clip_list) return;
+  // The spreadsheet is written from the list alone; the others read the
+  // recording.
+  if (kind != ClipExport::Xml && !m_source.IsOpen()) return;
+  const ExportGuard guard(m_export_running);
+  m_engine->DisableTimer();
+  static constexpr struct {
+    const char* filter;
+    std::string_view extension;
+  } kinds[] = {{"WQ Files (*.wq)", kRecordingExtension},
+               {"GPX Files (*.gpx)", kGpxExtension},
+               {"XML Files (*.xml)", kXmlExtension}};
+  const auto& k = kinds[static_cast<int>(kind)];
+  const QString chosen = m_prompts.SaveFile(m_clip_list.get(),
+                                            ProposedExportPath(m_shown_header.RawDateTime().FileName()),
+                                            QString::fromLatin1(k.filter));
+  if (chosen.isEmpty()) return;
+  const std::string path = WithExportExtension(chosen.toStdString(), k.extension);
+  const std::vector<std::int64_t> rows = SelectedClipRows();
+  try {
+    switch (kind) {
+      case ClipExport::Wq:
+        ExportRecordingClips(*m_engine, *this, path, SelectedClipPositions(m_clips, rows), m_search_settings.Step);
+        break;
+      case ClipExport::Gpx:
+        ExportGpxClips(*m_engine, *this, CurrentTrackSettings(), m_spacing, path,
+                       SelectedClipPositions(m_clips, rows), m_search_settings.Step);
+        break;
+      case ClipExport::Xml: {
+        const std::vector<XmlRow> cells = ClipXmlRows(m_clips, rows);
+        ExportXmlSpreadsheet(path, cells, m_spacing, m_source.IsOpen() ? &m_source : nullptr);
+        break;
+      }
+    }
+  } catch (const std::exception& error) {
+    m_prompts.Error(m_clip_list.get(), QString::fromUtf8(error.what()));
+  }
 }
 
 bool TForm1::N12Click() {

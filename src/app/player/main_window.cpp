@@ -1063,6 +1063,7 @@ TListForm* TForm1::CreateClipList() {
   });
   connect(this, &TForm1::RateValueChanged, m_clip_list.get(),
           [this] { m_clip_list->SetPlaybackInterval(m_engine->TimerInterval()); });
+  BindClipExports();
   return m_clip_list.get();
 }
 

@@ -307,7 +307,12 @@ class TForm1 : public QWidget, public PlaybackHost {
   void OpenProgramDocument(const QString& name);
   void ResetMarksAndRepaint();
   void BindExports();
-  AviExportResult ExportAvi(bool batch);
+  enum class AviEntry { Block, Batch, Clips };
+  AviExportResult ExportAvi(AviEntry entry);
+  enum class ClipExport { Wq = 0, Gpx = 1, Xml = 2 };
+  void ExportClips(ClipExport kind);
+  void BindClipExports();
+  std::vector<std::int64_t> SelectedClipRows() const;
   void SetExportPictureArea(int width, int height);
   QString ProposedExportPath(const std::string& name) const;
 
