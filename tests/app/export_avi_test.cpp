@@ -200,16 +200,34 @@ TEST_F(ExportAvi, BatchModeWritesTheAviWithoutDialogsAndEnds) {
   const QString source = WriteFile(QStringLiteral("cam.wq"), BuildRecording(TwoCameras()));
   const QByteArray before = Bytes(source);
   TForm1& form = MakeForm(QStringList{source, QStringLiteral("/a")}, false);
+  // An unusual picture area size: the warning would hold up a batch run.
+  form.resize(333, 250 + form.PanelHeight());
+  const QSize area = form.PictureAreaSize();
   QSignalSpy closed(&form, &TForm1::Closed);
+  bool saving_shown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&saving_shown] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() == QStringLiteral("TSplash") && window->isVisible()) {
+        auto* label = window->findChild<QWidget*>(QStringLiteral("Label1"));
+        saving_shown = saving_shown || (label != nullptr && label->isVisible());
+      }
+    }
+  });
+  watch.start(0);
   form.show();
   ASSERT_TRUE(WaitUntil([&] { return closed.count() == 1; }, 10000));
+  watch.stop();
+  EXPECT_TRUE(saving_shown);
   EXPECT_TRUE(m_prompts.save_proposals.empty());
   EXPECT_TRUE(m_prompts.questions.empty());
   EXPECT_TRUE(m_prompts.errors.empty());
+  EXPECT_TRUE(m_prompts.warnings.empty());
   // Rate 5, the picture area's size, every camera of the layout "Все".
   const AviHeader header = ReadAviHeader(m_dir.filePath(QStringLiteral("cam.avi")));
   EXPECT_EQ(header.us_per_frame, 200000u);
   EXPECT_EQ(header.frames, 6u);
+  EXPECT_EQ(QSize(static_cast<int>(header.width), static_cast<int>(header.height)), area);
   EXPECT_EQ(Bytes(source), before);
 }
 

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -65,7 +67,11 @@ class MainAviHost final : public AviExportHost {
   ConstPictureView PipPicture() const override {
     return m_form.Pip() ? m_form.Pip()->PipPresentation().Picture() : ConstPictureView();
   }
-  void Warn(std::string_view text) override { m_prompts.Warning(&m_form, FromUtf8(std::string(text))); }
+  void Warn(std::string_view text) override {
+    // A batch conversion runs unattended: a warning that only lets it go on
+    // must not hold it up.
+    if (!m_batch) m_prompts.Warning(&m_form, FromUtf8(std::string(text)));
+  }
   void ShowError(std::string_view text) override { m_prompts.Error(&m_form, FromUtf8(std::string(text))); }
   std::optional<std::int32_t> ChooseCompressor(std::int32_t handler) override {
     return TCodecDlg::Choose(handler, &m_form);
@@ -203,6 +209,9 @@ AviExportResult TForm1::RunBatchAvi() {
   if (m_source.IsOpen()) {
     splash = std::make_unique<TSplash>();
     splash->ShowSavingLabel(true);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      splash->move(screen->availableGeometry().center() - QPoint(TSplash::kSize / 2, TSplash::kSize / 2));
+    }
     splash->show();
     result = ExportAvi(AviEntry::Batch);
     splash.reset();
@@ -272,6 +281,9 @@ AviExportResult TForm1::ExportAvi(AviEntry entry) {
     m_prompts.Error(this, QString::fromUtf8(error.what()));
   }
   m_export_area = QSize();
+  // The window keeps the size the export gave it; below that it cannot be
+  // made smaller again.
+  setMinimumSize(kMinimumClientSize.boundedTo(size()));
   after.handler = result.handler;
   WriteAviSettings(m_ini, after);
   return result;
