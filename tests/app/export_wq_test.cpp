@@ -3,6 +3,7 @@
 // plays again; the open recording is never touched.
 #include <QAction>
 #include <QFile>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app_fixture.h"
@@ -100,6 +101,24 @@ TEST_F(ExportWq, TheMarkedBlockOnly) {
   m_prompts.file_to_save = m_dir.filePath(QStringLiteral("block.wq"));
   form.findChild<QAction*>(QStringLiteral("SaveWq1"))->trigger();
   EXPECT_EQ(Played(form, m_prompts.file_to_save), expected);
+}
+
+TEST_F(ExportWq, StopEndsTheExportWithTheRecordsWritten) {
+  std::vector<TestFrame> frames(400, TestFrame{0, 90, 90});
+  const QString source = WriteFile(QStringLiteral("long.wq"), BuildRecording(frames));
+  TForm1& form = MakeForm();
+  ASSERT_TRUE(form.OpenRecording(source, false));
+  form.Engine().ResetMarks();
+  m_prompts.file_to_save = m_dir.filePath(QStringLiteral("part.wq"));
+  // "Остановить" while the export lets window messages run.
+  QTimer::singleShot(0, &form, [&form] { form.findChild<QAction*>(QStringLiteral("StopPlay"))->trigger(); });
+  form.findChild<QAction*>(QStringLiteral("SaveWq1"))->trigger();
+  const qint64 record = RecordBytes(false, form.Source().Unpacked());
+  const qint64 written = QFileInfo(m_prompts.file_to_save).size();
+  EXPECT_LT(written, 400 * record);
+  EXPECT_EQ(written % record, 0);
+  // What was written plays.
+  EXPECT_EQ(Played(form, m_prompts.file_to_save).size(), static_cast<std::size_t>(written / record));
 }
 
 TEST_F(ExportWq, ExtensionRuleCancelAndTheOpenRecordingRefused) {
