@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "app/export/avi_dialog.h"
+#include "app/windows/pip_window.h"
 #include "app_fixture.h"
 #include "export/avi_codec.h"
 
@@ -194,6 +195,58 @@ TEST_F(ExportAvi, OnlyTheCamerasShownAtAnUnusualSizeAfterTheOverwriteQuestion) {
   EXPECT_EQ(header.frames, 3u);  // the three records of camera 2
   EXPECT_EQ(header.width, 300u);
   EXPECT_EQ(header.height, 200u);
+}
+
+TEST_F(ExportAvi, ComposeModePutsThePipWindowsCameraOnTheRight) {
+  // Camera 1 dark, camera 2 bright; the main window shows camera 1, the
+  // picture-in-picture window camera 2.
+  std::vector<TestFrame> frames;
+  for (int i = 0; i < 8; ++i) frames.push_back(i % 2 == 0 ? TestFrame{0, 30, 30} : TestFrame{1, 220, 220});
+  const QString source = WriteFile(QStringLiteral("two.wq"), BuildRecording(frames));
+  TForm1& form = MakeForm();
+  ASSERT_TRUE(form.OpenRecording(source, false));
+  form.Engine().ResetMarks();
+  form.SetLayoutIndex(1);
+  form.Pip()->SetLayout(CameraLayout::Channel2);
+  form.SetPipChecked(true);
+  const QString target = m_dir.filePath(QStringLiteral("both.avi"));
+  AnswerNext<TAviDlgForm>([&](TAviDlgForm& d) {
+    In<QLineEdit>(d, "edFileName")->setText(target);
+    In<QCheckBox>(d, "cbProportions")->setChecked(false);
+    In<QSpinBox>(d, "seWidth")->setValue(340);
+    In<QSpinBox>(d, "seHeight")->setValue(256);
+    In<QSpinBox>(d, "seDelay")->setValue(25);
+    In<QCheckBox>(d, "cbCompression")->setChecked(false);
+    In<QCheckBox>(d, "cbMultipl")->setChecked(true);
+    In<QComboBox>(d, "cbPixelFormat")->setCurrentIndex(2);  // 32 bits
+    In<QPushButton>(d, "btOk")->click();
+  });
+  const AviExportResult result = form.SaveAvi1Click();
+  ASSERT_TRUE(result.ready);
+  // Twice as wide, half the rate, one frame per two pictures.
+  const AviHeader header = ReadAviHeader(target);
+  EXPECT_EQ(header.width, 680u);
+  EXPECT_EQ(header.height, 256u);
+  EXPECT_EQ(header.us_per_frame, 1000000u / 12);
+  EXPECT_EQ(static_cast<int>(header.frames), result.frames);
+  EXPECT_EQ(result.pictures, 8);
+  EXPECT_EQ(result.frames, 4);
+  ASSERT_EQ(m_prompts.warnings.size(), 1u);  // 680 x 256 is not a usual size
+  // The last frame: the last "00db" chunk of a whole 32-bit picture (the
+  // indexes name the chunks too); the middle row's left half dark, the
+  // right half bright.
+  const QByteArray avi = Bytes(target);
+  const std::uint32_t frame_bytes = 680u * 256u * 4u;
+  qsizetype last = avi.size();
+  do {
+    last = avi.lastIndexOf("00db", last - 1);
+  } while (last > 0 && U32At(avi, static_cast<int>(last) + 4) != frame_bytes);
+  ASSERT_GT(last, 0);
+  const int pixels = static_cast<int>(last) + 8;
+  const int row = 128 * 680 * 4;
+  const auto green = [&](int x) { return static_cast<std::uint8_t>(avi[pixels + row + x * 4 + 1]); };
+  EXPECT_LT(green(170), 80);
+  EXPECT_GT(green(510), 170);
 }
 
 TEST_F(ExportAvi, BatchModeWritesTheAviWithoutDialogsAndEnds) {
