@@ -7,21 +7,12 @@
 #include "player/playback_engine.h"
 #include "recording_builder.h"
 
+#include "fake_host.h"
+
 namespace wq {
 namespace {
 
-class QuietHost : public PlaybackHost {
- public:
-  void ProcessPendingMessages() override {
-    ++pumps;
-    if (stop_after > 0 && pumps == stop_after && engine) engine->Stop();
-  }
-  void PresentMain() override {}
-  void PresentPip() override {}
-  int pumps = 0;
-  int stop_after = 0;
-  PlaybackEngine* engine = nullptr;
-};
+using QuietHost = test::StepHost;
 
 // 20 monochrome records of 2 Units, Unit 2k holding record k (counter k).
 std::unique_ptr<RecordingSource> TwentyRecords() {

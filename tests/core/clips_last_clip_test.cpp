@@ -17,6 +17,8 @@
 #include "recording_builder.h"
 #include "wqtool_runner.h"
 
+#include "fake_host.h"
+
 namespace wq {
 namespace {
 
@@ -35,18 +37,7 @@ class Host : public PlaybackHost {
   std::function<void(int)> on_pump;
 };
 
-class LoggingStream : public MemoryStream {
- public:
-  LoggingStream(std::vector<std::uint8_t> bytes, std::vector<std::int64_t>* log)
-      : MemoryStream(std::move(bytes)), m_log(log) {}
-  std::size_t Read(void* buffer, std::size_t count) override {
-    m_log->push_back(Position());
-    return MemoryStream::Read(buffer, count);
-  }
-
- private:
-  std::vector<std::int64_t>* m_log;
-};
+using test::LoggingStream;
 
 struct Player {
   explicit Player(std::unique_ptr<RecordingSource> s, const std::string& path = "card.wq")

@@ -21,6 +21,8 @@
 #include "recording_builder.h"
 #include "wqtool_runner.h"
 
+#include "fake_host.h"
+
 namespace wq {
 namespace {
 
@@ -28,21 +30,7 @@ using wqtest::ReadWhole;
 using wqtest::RunWqtool;
 using wqtest::TempFile;
 
-class TrackHost : public PlaybackHost {
- public:
-  void ProcessPendingMessages() override {
-    ++pumps;
-    if (engine && !engine->Busy()) not_busy = true;
-    if (stop_after > 0 && pumps == stop_after && engine) engine->Stop();
-  }
-  void PresentMain() override { ++presented; }
-  void PresentPip() override {}
-  int pumps = 0;
-  int presented = 0;
-  int stop_after = 0;
-  bool not_busy = false;
-  PlaybackEngine* engine = nullptr;
-};
+using TrackHost = test::StepHost;
 
 // One examined frame: its clock, its fix (none: blanks) and its odometer.
 struct Fix {

@@ -18,6 +18,8 @@
 #include "recording/source.h"
 #include "recording_builder.h"
 
+#include "fake_host.h"
+
 namespace wq {
 namespace {
 
@@ -54,19 +56,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A memory stream that notes where each read starts.
-class TracingStream : public MemoryStream {
- public:
-  TracingStream(std::vector<std::uint8_t> bytes, std::vector<std::int64_t>* log)
-      : MemoryStream(std::move(bytes)), m_log(log) {}
-  std::size_t Read(void* buffer, std::size_t count) override {
-    m_log->push_back(Position());
-    return MemoryStream::Read(buffer, count);
-  }
-
- private:
-  std::vector<std::int64_t>* m_log;
-};
+using TracingStream = test::LoggingStream;
 
 // ---- The host ------------------------------------------------------------------
 

@@ -17,22 +17,12 @@
 #include "recording_builder.h"
 #include "wqtool_runner.h"
 
+#include "fake_host.h"
+
 namespace wq {
 namespace {
 
-class CountingHost : public PlaybackHost {
- public:
-  void ProcessPendingMessages() override {
-    ++pumps;
-    if (stop_after > 0 && pumps == stop_after && engine) engine->Stop();
-  }
-  void PresentMain() override { ++presented; }
-  void PresentPip() override {}
-  int pumps = 0;
-  int presented = 0;
-  int stop_after = 0;
-  PlaybackEngine* engine = nullptr;
-};
+using CountingHost = test::StepHost;
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
