@@ -121,7 +121,8 @@ TEST_F(Pip, EmptyChoiceAndExportingKeepTheLastPicture) {
 
   PipItem(pip, "N2")->trigger();  // none checked now
   ASSERT_EQ(pip.Layout(), std::nullopt);
-  form.Engine().NextFrameCommand();
+  // The frame is drawn in the main window only: nothing counts as drawn here.
+  EXPECT_EQ(form.Engine().StepForward(), std::optional<Shown>(Shown::Main));
   QApplication::processEvents();
   EXPECT_EQ(GreenAt(PipPicture(pip), first.width() / 2, first.height() / 2), grey);
 

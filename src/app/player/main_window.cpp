@@ -1043,10 +1043,15 @@ TPIP* TForm1::CreatePipWindow() {
   if (m_pip) return m_pip.get();
   m_pip = std::make_unique<TPIP>(m_ini, this);
   connect(m_pip.get(), &TPIP::Closed, this, [this] { cbPIP->setChecked(false); });
-  auto follow_layout = [this] { m_engine->SetPipLayout(m_pip->Layout().value_or(CameraLayout::All)); };
+  // With none of its cameras chosen the window takes no frame at all, so the
+  // engine must not count one as drawn there (compose mode relies on it).
+  auto follow_layout = [this] {
+    const std::optional<CameraLayout> layout = m_pip->Layout();
+    m_engine->SetPipLayout(layout.value_or(CameraLayout::All));
+    m_engine->SetPipExists(layout.has_value());
+  };
   connect(m_pip.get(), &TPIP::LayoutChanged, this, follow_layout);
   follow_layout();
-  m_engine->SetPipExists(true);
   return m_pip.get();
 }
 
