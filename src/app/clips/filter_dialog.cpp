@@ -74,6 +74,18 @@ QSpinBox* SpeedField(QWidget* parent, const char* name) {
   return field;
 }
 
+// A bounds group of the filter: "any" across the first row, then "from" and
+// "to", each beside its field.
+void LayOutBounds(QGroupBox* group, QCheckBox* any, QCheckBox* from, QWidget* from_field, QCheckBox* to,
+                  QWidget* to_field) {
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(any, 0, 0, 1, 2);
+  grid->addWidget(from, 1, 0);
+  grid->addWidget(from_field, 1, 1);
+  grid->addWidget(to, 2, 0);
+  grid->addWidget(to_field, 2, 1);
+}
+
 std::string DateText(const QDateEdit* field) {
   const QDate date = field->date();
   if (date == kEmptyQDate) return std::string(kEmptyDateText);
@@ -126,12 +138,7 @@ void TTimeFrm::BuildControls() {
   DateEditFrom = DateField(date_group, "DateEditFrom");
   cbDateTo = Box(date_group, "cbDateTo", "До");
   DateEditTo = DateField(date_group, "DateEditTo");
-  auto* date_grid = new QGridLayout(date_group);
-  date_grid->addWidget(cbDateAny, 0, 0, 1, 2);
-  date_grid->addWidget(cbDateFrom, 1, 0);
-  date_grid->addWidget(DateEditFrom, 1, 1);
-  date_grid->addWidget(cbDateTo, 2, 0);
-  date_grid->addWidget(DateEditTo, 2, 1);
+  LayOutBounds(date_group, cbDateAny, cbDateFrom, DateEditFrom, cbDateTo, DateEditTo);
 
   auto* time_group = new QGroupBox(QStringLiteral("Время"), this);
   time_group->setObjectName(QStringLiteral("gbTime"));
@@ -140,12 +147,7 @@ void TTimeFrm::BuildControls() {
   mEditTimeFrom = TimeField(time_group, "mEditTimeFrom");
   cbTimeTo = Box(time_group, "cbTimeTo", "До");
   mEditTimeTo = TimeField(time_group, "mEditTimeTo");
-  auto* time_grid = new QGridLayout(time_group);
-  time_grid->addWidget(cbTimeAny, 0, 0, 1, 2);
-  time_grid->addWidget(cbTimeFrom, 1, 0);
-  time_grid->addWidget(mEditTimeFrom, 1, 1);
-  time_grid->addWidget(cbTimeTo, 2, 0);
-  time_grid->addWidget(mEditTimeTo, 2, 1);
+  LayOutBounds(time_group, cbTimeAny, cbTimeFrom, mEditTimeFrom, cbTimeTo, mEditTimeTo);
 
   auto* speed_group = new QGroupBox(QStringLiteral("Скорость"), this);
   speed_group->setObjectName(QStringLiteral("gbSpeed"));
@@ -154,12 +156,7 @@ void TTimeFrm::BuildControls() {
   seSpeedFrom = SpeedField(speed_group, "seSpeedFrom");
   cbSpeedTo = Box(speed_group, "cbSpeedTo", "До");
   seSpeedTo = SpeedField(speed_group, "seSpeedTo");
-  auto* speed_grid = new QGridLayout(speed_group);
-  speed_grid->addWidget(cbSpeedAny, 0, 0, 1, 2);
-  speed_grid->addWidget(cbSpeedFrom, 1, 0);
-  speed_grid->addWidget(seSpeedFrom, 1, 1);
-  speed_grid->addWidget(cbSpeedTo, 2, 0);
-  speed_grid->addWidget(seSpeedTo, 2, 1);
+  LayOutBounds(speed_group, cbSpeedAny, cbSpeedFrom, seSpeedFrom, cbSpeedTo, seSpeedTo);
 
   auto* camera_group = new QGroupBox(QStringLiteral("Камера"), this);
   camera_group->setObjectName(QStringLiteral("gbKam"));
