@@ -164,8 +164,69 @@ void VerticalRowsAvx2(const std::int32_t* upper, const std::int32_t* lower, cons
   VerticalRowsScalar(upper + i, lower + i, fy, kRows, count - done, rest);
 }
 
+// (0, f) as words: multiply-added with d it gives Dh * f (f <= 32767).
+inline __m256i HighWeight(int f) { return _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(f) << 16)); }
+
+// The rows of a source row pair step by one fraction s (fy[r] = fy[0] + r s),
+// so Htop + Dh * fy[r] grows by Dh * s from row to row; each row adds only its
+// own floor(Dl * fy / 65536). With fy[0] and s below 32768 both multiply-add
+// straight from d, and no biased Htop is needed.
+template <int kRows>
+void VerticalRowsStepAvx2(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int step, int count,
+                          std::uint8_t* const* dst) {
+  const VerticalConstants k;
+  __m256i low[kRows];
+  for (int r = 0; r < kRows; ++r) low[r] = _mm256_set1_epi32(fy[r]);
+  const __m256i first = HighWeight(fy[0]);
+  const __m256i advance = HighWeight(step);
+  const int groups = count / kGroup;
+  for (int g = 0; g < groups; ++g) {
+    const int i = g * kGroupLanes;
+    const __m256i u0 = Load(upper + i), u1 = Load(upper + i + 8), u2 = Load(upper + i + 16);
+    const __m256i d0 = _mm256_sub_epi32(Load(lower + i), u0);
+    const __m256i d1 = _mm256_sub_epi32(Load(lower + i + 8), u1);
+    const __m256i d2 = _mm256_sub_epi32(Load(lower + i + 16), u2);
+    __m256i a0 = _mm256_add_epi32(u0, _mm256_madd_epi16(d0, first));
+    __m256i a1 = _mm256_add_epi32(u1, _mm256_madd_epi16(d1, first));
+    __m256i a2 = _mm256_add_epi32(u2, _mm256_madd_epi16(d2, first));
+    const __m256i s0 = _mm256_madd_epi16(d0, advance), s1 = _mm256_madd_epi16(d1, advance),
+                  s2 = _mm256_madd_epi16(d2, advance);
+    for (int r = 0; r < kRows; ++r) {
+      StoreGroup(k, _mm256_add_epi32(a0, _mm256_mulhi_epu16(d0, low[r])),
+                 _mm256_add_epi32(a1, _mm256_mulhi_epu16(d1, low[r])),
+                 _mm256_add_epi32(a2, _mm256_mulhi_epu16(d2, low[r])), dst[r] + g * kGroup * 4);
+      if (r + 1 < kRows) {
+        a0 = _mm256_add_epi32(a0, s0);
+        a1 = _mm256_add_epi32(a1, s1);
+        a2 = _mm256_add_epi32(a2, s2);
+      }
+    }
+  }
+  const int done = groups * kGroup;
+  const int i = groups * kGroupLanes;
+  std::uint8_t* rest[kRows];
+  for (int r = 0; r < kRows; ++r) rest[r] = dst[r] + done * 4;
+  VerticalRowsScalar(upper + i, lower + i, fy, kRows, count - done, rest);
+}
+
 void VerticalRows(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
                   std::uint8_t* const* dst) {
+  // Enlargements by 2 or more, where the first row of a pair has fy < s.
+  if (rows >= 2 && fy[0] <= 32767) {
+    const int step = fy[1] - fy[0];
+    bool even = step > 0 && step <= 32767;
+    for (int r = 2; r < rows; ++r) even = even && fy[r] - fy[r - 1] == step;
+    if (even) {
+      switch (rows) {
+        case 2:
+          return VerticalRowsStepAvx2<2>(upper, lower, fy, step, count, dst);
+        case 3:
+          return VerticalRowsStepAvx2<3>(upper, lower, fy, step, count, dst);
+        default:
+          return VerticalRowsStepAvx2<4>(upper, lower, fy, step, count, dst);
+      }
+    }
+  }
   switch (rows) {
     case 1:
       return VerticalRowsAvx2<1>(upper, lower, fy, count, dst);
