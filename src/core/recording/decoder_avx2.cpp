@@ -19,16 +19,7 @@ namespace wq {
 
 namespace {
 
-// floor(n / 3) for 0 <= n <= 766 as (n x 21846) >> 16.
-constexpr short kThird = 21846;
-// (x x kLumaScale) >> 16 = trunc(x x 1.164 / 4) for x = y' - 16 in 0..219.
-constexpr short kLumaScale = 19070;
-// floor(d x k) + 1 for d < 0 gives trunc(d x k') for d in -112..112: Cb blue
-// (applied to 2d), Cb green, Cr red, Cr green.
-constexpr short kBlueScale = 16531;
-constexpr short kGreenCbScale = 6406;
-constexpr short kRedScale = 26149;
-constexpr short kGreenCrScale = 13320;
+using namespace decoder_simd;
 
 constexpr char kZero = static_cast<char>(0x80);  // a shuffle index that yields 0
 

@@ -10,6 +10,21 @@
 
 namespace wq {
 
+// Multipliers the SIMD kernels use to reproduce the tables and the level
+// rounding in 16-bit arithmetic; the tests check them against the tables.
+namespace decoder_simd {
+// floor(n / 3) for 0 <= n <= 766 as (n x 21846) >> 16.
+constexpr short kThird = 21846;
+// (x x kLumaScale) >> 16 = trunc(x x 1.164 / 4) for x = y' - 16 in 0..219.
+constexpr short kLumaScale = 19070;
+// floor(d x k) + 1 for d < 0 gives trunc(d x k') for d in -112..112: Cb blue
+// (applied to 2d), Cb green, Cr red, Cr green.
+constexpr short kBlueScale = 16531;
+constexpr short kGreenCbScale = 6406;
+constexpr short kRedScale = 26149;
+constexpr short kGreenCrScale = 13320;
+}  // namespace decoder_simd
+
 // Where the picture lies in a frame record (byte offsets from its start).
 inline constexpr int kPackedCbOffset = 32768;   // sectors 64..79
 inline constexpr int kPackedCrOffset = 40960;   // sectors 80..95
