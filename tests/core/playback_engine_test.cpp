@@ -425,18 +425,19 @@ TEST(PlaybackEngine, ChannelChoicesFilterWhatIsDrawn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Player p(Build(8, {{0, 0}, {2, 1}, {4, 0}, {6, 1}}));
+    Player p(Build(10, {{0, 0}, {2, 1}, {4, 0}, {6, 1}, {8, 0}}));
     p.engine.SetMainLayout(c.main);
     p.engine.SetPipExists(c.pip_exists);
     p.engine.SetPipLayout(c.pip);
     p.engine.SetExporting(c.exporting);
     p.Open();
-    p.engine.SetRun(true);
     std::vector<Shown> results;
     int main_draws = 0, pip_draws = 0;
     const int channels[] = {1, 0, 1, 0};
     for (int i = 0; i < 4; ++i) {
-      const auto shown = p.engine.TimerTick();
+      // Single steps, with the timer off, read every record (while playing,
+      // records nobody shows are passed over: see the next test).
+      const auto shown = p.engine.StepForward();
       ASSERT_TRUE(shown.has_value());
       results.push_back(*shown);
       EXPECT_EQ(p.engine.CurrentChannel(), channels[i]);
@@ -444,12 +445,87 @@ TEST(PlaybackEngine, ChannelChoicesFilterWhatIsDrawn) {
       pip_draws += c.pip_exists && !c.exporting && LayoutAccepts(c.pip, channels[i]);
     }
     EXPECT_EQ(results, c.results);
-    // Every tick moves over one record, drawn or not: 2, 4, 6, then 0.
-    EXPECT_EQ(p.engine.Bar().position, 2);
+    // Every step moves over one record, drawn or not: 2, 4, 6, then 8.
+    EXPECT_EQ(p.engine.Bar().position, 10);
     EXPECT_EQ(p.host.main_units.size(), static_cast<std::size_t>(main_draws + LayoutAccepts(c.main, 0)));
     EXPECT_EQ(p.host.pip_units.size(),
               static_cast<std::size_t>(pip_draws + (c.pip_exists && !c.exporting && LayoutAccepts(c.pip, 0))));
   }
+}
+
+// Four cameras taking turns, record after record: camera (record number) mod 4.
+std::vector<Rec> Interleaved(int records, bool colour) {
+  std::vector<Rec> recs;
+  for (int i = 0; i < records; ++i) recs.push_back({i * RecordUnits(colour), i % 4, colour});
+  return recs;
+}
+
+TEST(PlaybackEngine, PlayingPassesOverRecordsNoWindowShows) {
+  enum class Pip { None, Hidden, Visible };
+  struct Case {
+    const char* name;
+    bool colour;
+    CameraLayout main;
+    Pip pip;  // on camera 3
+    std::vector<std::int64_t> main_units, pip_units;  // drawn by four ticks
+    std::vector<std::int64_t> first_tick_reads;
+  } cases[] = {
+      // Each tick reads three headers it passes over, then the shown record.
+      {"camera 1, monochrome", false, CameraLayout::Channel1, Pip::None, {8, 16, 24, 32}, {}, {2, 4, 6, 8, 9}},
+      {"camera 1, colour", true, CameraLayout::Channel1, Pip::None, {12, 24, 36, 48}, {}, {3, 6, 9, 12, 13}},
+      {"camera 3", false, CameraLayout::Channel3, Pip::None, {4, 12, 20, 28}, {}, {2, 4, 5}},
+      // A hidden picture-in-picture window shows nothing, so it keeps nothing.
+      {"camera 1, camera 3 hidden", false, CameraLayout::Channel1, Pip::Hidden, {8, 16, 24, 32}, {}, {2, 4, 6, 8, 9}},
+      // A visible one takes its camera's records too.
+      {"camera 1 with camera 3 beside", false, CameraLayout::Channel1, Pip::Visible, {8, 16}, {4, 12}, {2, 4, 5}},
+      {"every camera", false, CameraLayout::All, Pip::None, {2, 4, 6, 8}, {}, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Player p(Build(40 * RecordUnits(c.colour), Interleaved(40, c.colour)));
+    p.engine.SetMainLayout(c.main);
+    p.engine.SetPipExists(c.pip != Pip::None);
+    p.engine.SetPipLayout(CameraLayout::Channel3);
+    p.engine.SetPipVisible(c.pip == Pip::Visible);
+    p.Open();
+    p.host.main_units.clear();
+    p.host.pip_units.clear();
+    p.engine.SetRun(true);
+    for (int tick = 0; tick < 4; ++tick) {
+      EXPECT_TRUE(p.engine.TimerTick().has_value()) << "tick " << tick;
+      if (tick == 0) {
+        EXPECT_EQ(p.TakeReads(), Units(c.first_tick_reads));
+      }
+    }
+    EXPECT_EQ(p.host.main_units, Units(c.main_units));
+    EXPECT_EQ(p.host.pip_units, Units(c.pip_units));
+    // The position and the step back measure from the record shown last.
+    EXPECT_EQ(p.engine.Bar().position,
+              std::max(c.main_units.back(), c.pip_units.empty() ? 0 : c.pip_units.back()) +
+                  RecordUnits(c.colour));
+  }
+}
+
+TEST(PlaybackEngine, PassingOverStaysWithinTheTickLimit) {
+  // Twelve records of camera 2 between two of camera 1.
+  std::vector<Rec> recs;
+  for (int i = 0; i < 14; ++i) recs.push_back({i * 2, i == 0 || i == 13 ? 0 : 1});
+  Player p(Build(28, recs));
+  p.engine.SetMainLayout(CameraLayout::Channel1);
+  p.Open();
+  p.engine.SetRun(true);
+  // Ten headers read and passed over, none shown: the tick ends there.
+  EXPECT_EQ(p.engine.TimerTick(), std::nullopt);
+  EXPECT_EQ(p.TakeReads(), Units({2, 4, 6, 8, 10, 12, 14, 16, 18, 20}));
+  EXPECT_EQ(p.engine.Bar().position, 22);
+  EXPECT_EQ(p.engine.TimerTick(), Shown::Main);
+  EXPECT_EQ(p.TakeReads(), Units({22, 24, 26, 27}));
+  EXPECT_EQ(p.host.main_units, Units({0, 26}));
+  // A single step, with the timer off, still moves one record at a time.
+  p.engine.SetRun(false);
+  p.source.SetPosition(UnitOffset(2, false));
+  EXPECT_EQ(p.engine.StepForward(), Shown::Nowhere);
+  EXPECT_EQ(p.TakeReads(), Units({2, 3}));
 }
 
 // ---- The backward search -----------------------------------------------------------
@@ -554,6 +630,55 @@ TEST(PlaybackEngine, OpeningTakesTheRateFromTheHeader) {
     EXPECT_EQ(p.engine.Rate(), c.rate) << int{c.fps};
     EXPECT_EQ(p.engine.TimerInterval(), c.interval) << int{c.fps};
   }
+}
+
+TEST(PlaybackEngine, ARecordingWithoutAValidHeaderKeepsTheRate) {
+  // Every Unit carries a header with Fps 250 and the invalid flag: the last
+  // one the opening scan examines must not set the rate.
+  std::vector<std::uint8_t> bytes = Build(6, {});
+  for (std::int32_t unit = 0; unit < 6; ++unit) {
+    PutHeader(bytes, UnitOffset(unit, false), MakeHeader(flag::kInvalid, 250));
+  }
+  Player p(bytes);
+  p.engine.SetRate(12);
+  p.Open();
+  EXPECT_TRUE(p.source.IsOpen());
+  EXPECT_FALSE(p.source.ValidHeaderMet());
+  EXPECT_EQ(p.engine.Rate(), 12);
+  EXPECT_EQ(p.engine.TimerInterval(), 83);
+  EXPECT_TRUE(p.host.main_units.empty());
+}
+
+TEST(PlaybackEngine, ChoosingTheLayoutByHandRescalesTheMainBar) {
+  // 13 unpacked Units: 34 packed Units and a part.
+  Player p(Build(13, {{0}, {2}, {4}, {6}}, true));
+  p.Open();
+  ASSERT_TRUE(p.source.Unpacked());
+  ASSERT_EQ(p.engine.Bar().maximum, 13);
+  p.engine.StepForward();
+  p.engine.StepForward();
+  ASSERT_EQ(p.engine.Bar().position, 6);
+  p.engine.MarkStart();
+  p.engine.StepForward();
+  p.engine.MarkEnd();
+  ASSERT_EQ(p.engine.BlockEnd(), 8);
+
+  p.engine.SetUnpacked(false);  // "Time"
+  EXPECT_FALSE(p.source.Unpacked());
+  EXPECT_EQ(p.engine.Bar().maximum, 13 * kUnpackedUnitSize / kPackedUnitSize);
+  // The stream stands on the packed boundary at or before the byte it held.
+  EXPECT_EQ(p.source.Position(), 8 * kUnpackedUnitSize / kPackedUnitSize * kPackedUnitSize);
+  EXPECT_EQ(p.engine.Bar().position, 8 * kUnpackedUnitSize / kPackedUnitSize);
+  // The marks keep their byte places.
+  EXPECT_EQ(p.engine.BlockStart(), 6 * kUnpackedUnitSize / kPackedUnitSize);
+  EXPECT_EQ(p.engine.BlockEnd(), 8 * kUnpackedUnitSize / kPackedUnitSize);
+  EXPECT_EQ(p.engine.Bars().start.maximum, p.engine.BlockEnd() - p.engine.BlockStart());
+
+  p.engine.SetUnpacked(true);  // "Picture" again
+  EXPECT_EQ(p.engine.Bar().maximum, 13);
+  EXPECT_EQ(p.engine.Bar().position, 7);
+  EXPECT_EQ(p.source.Position(), 7 * kUnpackedUnitSize);
+  EXPECT_EQ(p.engine.BlockStart(), 5);
 }
 
 TEST(PlaybackEngine, RunAndTheTimer) {

@@ -36,6 +36,11 @@ std::int64_t UnitCeil(std::int64_t position, std::int64_t unit) {
   return position <= 0 ? 0 : (position + unit - 1) / unit * unit;
 }
 
+// The main bar counts the source's Units in 32 bits.
+std::int32_t BarMaximum(const RecordingSource& source) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(source.SizeInUnits(), std::numeric_limits<std::int32_t>::max()));
+}
+
 // Sets a flag for the length of a scope, also when the scope ends by an error.
 class FlagScope {
  public:
@@ -63,17 +68,17 @@ PlaybackEngine::~PlaybackEngine() = default;
 
 void PlaybackEngine::OnSourceOpened() {
   const bool open = m_source.IsOpen();
-  m_bar.maximum = open ? static_cast<std::int32_t>(std::min<std::int64_t>(
-                             m_source.SizeInUnits(), std::numeric_limits<std::int32_t>::max()))
-                       : 0;
+  m_bar.maximum = open ? BarMaximum(m_source) : 0;
   if (open && m_source.FirstFrameOffset()) {
     // The source has already read the whole first record behind its header.
     const FrameHeader& header = m_source.Header();
     m_last_colour = header.Colour();
     m_channel = header.ChannelIndex();
     DecodeAndPresent();
+    // Only a header that checked valid carries a frame rate; the bytes of an
+    // invalid one would set any rate up to the highest.
+    SetRate(header.Fps());
   }
-  if (open) SetRate(m_source.Header().Fps());
   m_bar.position = 0;
   m_bar.pixel = 0;
   LayOutBars();
@@ -141,17 +146,32 @@ void PlaybackEngine::SetBlackWhite(bool black_white) {
 // ---- Movement ---------------------------------------------------------------
 
 std::optional<Shown> PlaybackEngine::StepForward() {
-  return Advance(m_timer_enabled ? kTimerAttempts : 1, true);
+  return m_timer_enabled ? Advance(kTimerAttempts, true, true) : Advance(1, true, false);
 }
 
-std::optional<Shown> PlaybackEngine::ShowNextValidFrame() { return Advance(kNextValidAttempts, false); }
+std::optional<Shown> PlaybackEngine::ShowNextValidFrame() { return Advance(kNextValidAttempts, false, false); }
 
-std::optional<Shown> PlaybackEngine::Advance(int attempts, bool counted_step) {
+bool PlaybackEngine::ShownAnywhere(int channel) const {
+  return LayoutAccepts(m_main_layout, channel) ||
+         (m_pip_exists && m_pip_visible && !m_exporting && LayoutAccepts(m_pip_layout, channel));
+}
+
+void PlaybackEngine::PassOverRecord() {
+  // The stream stands behind the record's header Unit; its body is skipped
+  // unread. A step back measures from the record passed over last.
+  const FrameHeader& header = m_source.Header();
+  m_last_colour = header.Colour();
+  m_channel = header.ChannelIndex();
+  m_source.SetPosition(m_source.Position() + std::int64_t{header.RecordUnits() - 1} * m_source.UnitSize());
+}
+
+std::optional<Shown> PlaybackEngine::Advance(int attempts, bool counted_step, bool pass_over_unseen) {
   if (!m_source.IsOpen()) return std::nullopt;
   const std::int64_t unit = m_source.UnitSize();
   std::optional<Shown> shown;
   bool found = false;
-  for (int attempt = 0; attempt < attempts && !found; ++attempt) {
+  bool done = false;
+  for (int attempt = 0; attempt < attempts && !done; ++attempt) {
     // A short read must not leave an old valid header standing.
     m_source.UnitBuffer()[0] = 0;
     if (m_source.AtEnd()) {
@@ -166,11 +186,15 @@ std::optional<Shown> PlaybackEngine::Advance(int attempts, bool counted_step) {
     SetBarPosition(m_source.Position() / unit);
     if (!m_source.CheckHeader()) continue;
     found = true;
-    // A header in the very last Unit has no body to show.
     if (m_source.AtEnd()) {
+      // A header in the very last Unit has no body to show.
       m_source.SetPosition(0);
+      done = !pass_over_unseen;
+    } else if (pass_over_unseen && !ShownAnywhere(m_source.Header().ChannelIndex())) {
+      PassOverRecord();
     } else {
       shown = ShowFrame();
+      done = true;
     }
     SetBarPosition(m_source.Position() / unit);
   }
@@ -237,6 +261,29 @@ void PlaybackEngine::GoToBarPoint(double x) {
   m_source.SetPosition(UnitOffset(m_bar.position, m_source.Unpacked()));
   m_host.BarsChanged();
   ShowNextValidFrame();
+}
+
+void PlaybackEngine::SetUnpacked(bool unpacked) {
+  if (m_source.Unpacked() == unpacked) return;
+  const std::int64_t old_unit = m_source.UnitSize();
+  m_source.SetUnpacked(unpacked);
+  const std::int64_t unit = m_source.UnitSize();
+  const auto convert = [&](std::int32_t mark) {
+    return static_cast<std::int32_t>(std::int64_t{mark} * old_unit / unit);
+  };
+  m_block_start = convert(m_block_start);
+  m_block_end = convert(m_block_end);
+  if (m_source.IsOpen()) {
+    m_bar.maximum = BarMaximum(m_source);
+    m_source.SetPosition(m_source.Position() / unit * unit);
+    SetBarPosition(m_source.Position() / unit);
+  } else {
+    SetBarPosition(0);
+  }
+  LayOutBars();
+  FollowMainPosition(m_bars, m_bar.position, m_block_start);
+  UpdatePixel();
+  m_host.BarsChanged();
 }
 
 void PlaybackEngine::SyncBarToStream() {

@@ -58,8 +58,9 @@ class PlaybackEngine {
 
   /// Call after every attempt to open the source (also a failed one). Sets the
   /// main bar maximum from the source size, shows the frame record the source
-  /// left in its Unit buffer (if it met a valid header), sets the rate from
-  /// the `Fps` of the last header examined, puts the main bar and the
+  /// left in its Unit buffer (if it met a valid header) and sets the rate from
+  /// that header's `Fps` (a source without a valid header keeps the rate in
+  /// force), puts the main bar and the
   /// block-start bar at 0 and runs the timer when Run is set and the source
   /// is open. The block marks stay; the open entry points reset them.
   void OnSourceOpened();
@@ -87,8 +88,12 @@ class PlaybackEngine {
   /// One tick of the playback timer, also the next-frame step: reads Units
   /// from the stream position until a valid header (10 attempts while the
   /// timer runs, 1 otherwise) and shows that record; at the end of the source
-  /// the position wraps to 0. Returns where the frame was drawn, or nothing
-  /// when no frame record was reached.
+  /// the position wraps to 0. While the timer runs, a record that neither the
+  /// main window nor a visible picture-in-picture window would show is passed
+  /// over without reading its body, and the tick goes on with the next Unit
+  /// (its header read counts as one of the 10), so a one-camera view of an
+  /// interleaved recording plays at the set rate. Returns where the frame was
+  /// drawn, or nothing when no frame record was shown.
   std::optional<Shown> StepForward();
   std::optional<Shown> TimerTick() { return StepForward(); }
 
@@ -107,6 +112,12 @@ class PlaybackEngine {
   /// Main bar position := round(maximum * x / width), kept on the bar; when a
   /// source is open, moves there and shows the next valid frame.
   void GoToBarPoint(double x);
+
+  /// "Time" (packed) or "Picture" (unpacked) chosen by hand: the source reads
+  /// Units of the new size. The main bar's maximum becomes the source size in
+  /// the new Units, the stream position moves to the new Unit boundary at or
+  /// before it, and the block marks keep the byte places they marked.
+  void SetUnpacked(bool unpacked);
 
   /// Main bar position := the stream position in Units; the block bars follow.
   /// For passes that read the source themselves (searches, exports).
@@ -218,6 +229,10 @@ class PlaybackEngine {
   void SetPipLayout(CameraLayout layout) { m_pip_layout = layout; }
   bool PipExists() const { return m_pip_exists; }
   void SetPipExists(bool exists) { m_pip_exists = exists; }
+  /// Whether the picture-in-picture window is on screen. While it is hidden,
+  /// playing passes over the records only it would show.
+  bool PipVisible() const { return m_pip_visible; }
+  void SetPipVisible(bool visible) { m_pip_visible = visible; }
 
   /// "ЧБ": decode without colour. Changing it decodes the held frame again;
   /// the caller draws it.
@@ -236,7 +251,9 @@ class PlaybackEngine {
   RecordingSource& Source() { return m_source; }
 
  private:
-  std::optional<Shown> Advance(int attempts, bool counted_step);
+  std::optional<Shown> Advance(int attempts, bool counted_step, bool pass_over_unseen);
+  bool ShownAnywhere(int channel) const;
+  void PassOverRecord();
   Shown DecodeAndPresent();
   void DecodeHeld();
   void SetBarPosition(std::int64_t unit);
@@ -282,6 +299,7 @@ class PlaybackEngine {
   CameraLayout m_main_layout = CameraLayout::All;
   CameraLayout m_pip_layout = CameraLayout::All;
   bool m_pip_exists = false;
+  bool m_pip_visible = true;
   bool m_black_white = false;
   bool m_exporting = false;
 };
