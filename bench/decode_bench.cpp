@@ -1,6 +1,6 @@
 // The frame decoder beside libyuv's I420ToARGB on a frame of the same size
 // (340 x 256), in the same run. Every decode variant runs at each SIMD level
-// the CPU has (scalar included, for comparison). libyuv runs twice: with
+// there is (scalar included, for comparison; WQ_SIMD_LEVEL caps them). libyuv runs twice: with
 // every instruction set it finds, and with AVX and above masked off (its
 // SSSE3 rows), the peer of our SSE2 level. The summary at the end gives the
 // ratios, on CPU time (the machine is shared, so wall time picks up other
@@ -21,7 +21,9 @@
 #include "alloc_counter.h"
 #include "platform/simd.h"
 #include "recording/decoder.h"
+#include "recording/decoder_kernels.h"
 #include "recording/layout.h"
+#include "simd_levels.h"
 
 namespace {
 
@@ -40,8 +42,6 @@ constexpr Variant kVariants[] = {
     {"unpacked_colour", true, true, false, 1.5},
     {"unpacked_mono", true, false, false, 1.5},
 };
-
-constexpr wq::SimdLevel kLevels[] = {wq::SimdLevel::Scalar, wq::SimdLevel::Sse2, wq::SimdLevel::Avx2};
 
 // Seeded random bytes: the decoder's work does not depend on the picture.
 std::vector<std::uint8_t> RandomBytes(std::size_t size, std::uint32_t seed) {
@@ -136,10 +136,10 @@ int main(int argc, char** argv) {
     const Variant* variant;
     wq::SimdLevel level;
   };
+  const std::vector<wq::SimdLevel> levels = wqbench::LevelsWithTheirOwnKernels(wq::DecoderKernelsFor);
   std::vector<Entry> entries;
   for (const Variant& variant : kVariants) {
-    for (wq::SimdLevel level : kLevels) {
-      if (!wq::CpuSupports(level)) continue;
+    for (wq::SimdLevel level : levels) {
       const std::string name = std::string("Decode/") + variant.name + "/" + wq::SimdName(level);
       benchmark::RegisterBenchmark(name.c_str(), BM_Decode, variant, level, name);
       entries.push_back({name, &variant, level});

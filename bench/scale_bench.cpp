@@ -19,6 +19,7 @@
 #include "player/presentation.h"
 #include "player/scale_bilinear.h"
 #include "player/surface.h"
+#include "simd_levels.h"
 
 namespace {
 
@@ -90,10 +91,6 @@ BENCHMARK(BM_ScaleBilinearVsLibyuv)->Args({640, 480})->Args({1024, 768})->Unit(b
 
 void BM_ScaleBilinearLevel(benchmark::State& state) {
   const auto level = static_cast<wq::SimdLevel>(state.range(0));
-  if (!wq::CpuSupports(level)) {
-    state.SkipWithError("CPU lacks this level");
-    return;
-  }
   const wq::Surface source_picture = SourcePicture();
   const wq::ConstPictureView source{source_picture.pixels(), kSourceWidth, kSourceHeight, source_picture.stride()};
   wq::Surface target(1024, 768);
@@ -104,7 +101,11 @@ void BM_ScaleBilinearLevel(benchmark::State& state) {
   }
   state.SetLabel(wq::SimdName(level));
 }
-BENCHMARK(BM_ScaleBilinearLevel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+void EverySimdLevel(benchmark::internal::Benchmark* benchmark) {
+  for (wq::SimdLevel level : wqbench::LevelsWithTheirOwnKernels(wq::scale_detail::RowKernelsFor))
+    benchmark->Arg(static_cast<int>(level));
+}
+BENCHMARK(BM_ScaleBilinearLevel)->Apply(EverySimdLevel)->Unit(benchmark::kMicrosecond);
 
 // Text is drawn by Qt in the program; here a stand-in paints the opaque white
 // box a line of text would take (16 rows, 7 pixels a character), so that the

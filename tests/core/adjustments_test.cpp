@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "each_simd_level.h"
 #include "platform/simd.h"
 #include "player/adjustments.h"
 #include "player/surface.h"
@@ -35,13 +36,8 @@ struct Picture {
   std::vector<std::uint8_t> bytes;
 };
 
-std::vector<SimdLevel> Levels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
-    if (CpuSupports(level)) levels.push_back(level);
-  }
-  return levels;
-}
+using wqtest::ForEachSimdLevel;
+using wqtest::TestSeed;
 
 Picture RandomPicture(std::mt19937& random, int w, int h, int pad) {
   Picture p(w, h, pad);
@@ -50,11 +46,11 @@ Picture RandomPicture(std::mt19937& random, int w, int h, int pad) {
 }
 
 TEST(AdjustmentsTest, FlipMirrorsRowsAndFlopReversesThem) {
-  for (SimdLevel level : Levels()) {
+  ForEachSimdLevel([](SimdLevel level) {
     Picture p = Picture::Blue({{1, 2, 3}, {4, 5, 6}});
     Flip(p.View(), level);
-    EXPECT_EQ(p.BlueRows(), (std::vector<std::vector<int>>{{3, 2, 1}, {6, 5, 4}})) << SimdName(level);
-  }
+    EXPECT_EQ(p.BlueRows(), (std::vector<std::vector<int>>{{3, 2, 1}, {6, 5, 4}}));
+  });
   Picture p = Picture::Blue({{1, 2}, {3, 4}, {5, 6}});
   Flop(p.View());
   EXPECT_EQ(p.BlueRows(), (std::vector<std::vector<int>>{{5, 6}, {3, 4}, {1, 2}}));
@@ -102,11 +98,11 @@ TEST(AdjustmentsTest, LevelsArithmeticMatchesTheTablesForEveryRange) {
     }
     Picture expected = p;
     AutoLevels(expected.View(), SimdLevel::Scalar);
-    for (SimdLevel level : Levels()) {
+    if (!ForEachSimdLevel([&](SimdLevel level) {
       Picture actual = p;
       AutoLevels(actual.View(), level);
-      ASSERT_EQ(actual.bytes, expected.bytes) << "range " << range << " " << SimdName(level);
-    }
+      ASSERT_EQ(actual.bytes, expected.bytes) << "range " << range;
+    })) return;
   }
 }
 
@@ -137,7 +133,8 @@ TEST(AdjustmentsTest, GammaReplacesTheFourthByteToo) {
 }
 
 TEST(AdjustmentsTest, GammaPairsGiveTheSameBytesAsTheTable) {
-  std::mt19937 random(5);
+  const std::uint32_t seed = TestSeed(5);
+  std::mt19937 random(seed);
   GammaPairs pairs;
   // Widths whose rows end inside and on a 64-byte vector.
   for (int width : {1, 15, 16, 17, 37, 340}) {
@@ -146,11 +143,11 @@ TEST(AdjustmentsTest, GammaPairsGiveTheSameBytesAsTheTable) {
       Picture expected = original;
       ApplyGamma(expected.View(), GammaTable(slide));
       pairs.Build(GammaTable(slide));
-      for (SimdLevel level : Levels()) {
+      if (!ForEachSimdLevel(seed, [&](SimdLevel level) {
         Picture actual = original;
         pairs.Apply(actual.View(), level);
-        ASSERT_EQ(actual.bytes, expected.bytes) << "slide " << slide << " width " << width << " " << SimdName(level);
-      }
+        ASSERT_EQ(actual.bytes, expected.bytes) << "slide " << slide << " width " << width;
+      })) return;
     }
   }
 }
@@ -167,14 +164,14 @@ TEST(AdjustmentsTest, SharpenWorksInPlaceReadingRowsAlreadyDone) {
       {{{0, 255}}, {{0, 255}}},
       {{{10}}, {{10}}},
   };
-  for (SimdLevel level : Levels()) {
+  ForEachSimdLevel([&](SimdLevel level) {
     for (const Case& c : cases) {
       Picture p = Picture::Blue(c.in);
       for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) p.At(x, y)[3] = 9;
       }
       Sharpen(p.View(), 1, level);
-      EXPECT_EQ(p.BlueRows(), c.out) << SimdName(level);
+      EXPECT_EQ(p.BlueRows(), c.out);
       for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
           EXPECT_EQ(p.At(x, y)[1], 0) << "green of a black picture stays black";
@@ -182,27 +179,28 @@ TEST(AdjustmentsTest, SharpenWorksInPlaceReadingRowsAlreadyDone) {
         }
       }
     }
-  }
+  });
   Picture unchanged = Picture::Blue({{1, 200}, {30, 4}});
   Sharpen(unchanged.View(), 0);
   EXPECT_EQ(unchanged.BlueRows(), (std::vector<std::vector<int>>{{1, 200}, {30, 4}}));
 }
 
 TEST(AdjustmentsTest, SimdPathsMatchTheScalarReference) {
-  std::mt19937 random(99);
+  const std::uint32_t seed = TestSeed(99);
+  std::mt19937 random(seed);
   const int sizes[][2] = {{1, 1}, {2, 3}, {7, 1}, {9, 9}, {17, 5}, {33, 20}, {340, 255}, {641, 13}, {1024, 4}};
   for (const auto& size : sizes) {
     const int w = size[0], h = size[1];
     const Picture original = RandomPicture(random, w, h, 2);
-    for (SimdLevel level : Levels()) {
+    if (!ForEachSimdLevel(seed, [&](SimdLevel level) {
       Picture expected = original, actual = original;
       Flip(expected.View(), SimdLevel::Scalar);
       Flip(actual.View(), level);
-      ASSERT_EQ(actual.bytes, expected.bytes) << "Flip " << SimdName(level) << " " << w << "x" << h;
+      ASSERT_EQ(actual.bytes, expected.bytes) << "Flip " << w << "x" << h;
       Flop(expected.View());
       actual = original;
       FlipFlop(actual.View(), true, true, level);
-      ASSERT_EQ(actual.bytes, expected.bytes) << "FlipFlop " << SimdName(level) << " " << w << "x" << h;
+      ASSERT_EQ(actual.bytes, expected.bytes) << "FlipFlop " << w << "x" << h;
 
       // Random pictures nearly always span 0..255; shrink the range so that
       // the levels really measure something.
@@ -210,21 +208,20 @@ TEST(AdjustmentsTest, SimdPathsMatchTheScalarReference) {
       for (auto& b : narrow.bytes) b = static_cast<std::uint8_t>(40 + b / 3);
       const LevelsTables a = MeasureLevels(narrow.View(), SimdLevel::Scalar);
       const LevelsTables b = MeasureLevels(narrow.View(), level);
-      ASSERT_EQ(a.channel, b.channel) << "levels " << SimdName(level);
+      ASSERT_EQ(a.channel, b.channel) << "levels";
       ASSERT_EQ(a.active, b.active);
       Picture l_expected = narrow, l_actual = narrow;
       AutoLevels(l_expected.View(), SimdLevel::Scalar);
       AutoLevels(l_actual.View(), level);
-      ASSERT_EQ(l_actual.bytes, l_expected.bytes) << "AutoLevels " << SimdName(level);
+      ASSERT_EQ(l_actual.bytes, l_expected.bytes) << "AutoLevels";
 
       for (int d : {1, 2, 3, 10}) {
         Picture s_expected = original, s_actual = original;
         Sharpen(s_expected.View(), d, SimdLevel::Scalar);
         Sharpen(s_actual.View(), d, level);
-        ASSERT_EQ(s_actual.bytes, s_expected.bytes) << "Sharpen d=" << d << " " << SimdName(level) << " " << w
-                                                    << "x" << h;
+        ASSERT_EQ(s_actual.bytes, s_expected.bytes) << "Sharpen d=" << d << " " << w << "x" << h;
       }
-    }
+    })) return;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "each_simd_level.h"
 #include "md5.h"
 #include "platform/simd.h"
 #include "recording/date_time.h"
@@ -41,21 +42,21 @@ const Json& Manifest() {
   return manifest;
 }
 
+// The MD5s of the pictures one SIMD level decoded from a frame record, with
+// chroma as the Colour flag says and without.
+struct LevelPictures {
+  SimdLevel level;
+  std::string md5_decoded;
+  std::string md5_without_chroma;
+};
+
 // What the walk met at one frame record: its header and its decoded pictures
-// per SIMD level (with chroma as the Colour flag says, and without).
+// at every SIMD level.
 struct MetFrame {
   std::int32_t unit;
   FrameHeader header;
-  std::vector<std::string> md5_decoded;
-  std::vector<std::string> md5_without_chroma;
+  std::vector<LevelPictures> pictures;
 };
-
-std::vector<SimdLevel> SupportedLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2})
-    if (CpuSupports(level)) levels.push_back(level);
-  return levels;
-}
 
 std::vector<MetFrame> WalkFile(const std::string& path, bool unpacked) {
   RecordingSource source;
@@ -64,18 +65,20 @@ std::vector<MetFrame> WalkFile(const std::string& path, bool unpacked) {
   std::vector<MetFrame> met;
   std::vector<std::uint8_t> picture(kPictureBytes);
   WalkFrames(source, [&](std::int32_t unit, RecordingSource& s) {
-    MetFrame frame{unit, s.Header(), {}, {}};
+    MetFrame frame{unit, s.Header(), {}};
     const bool colour = s.Header().Colour();
     s.ReadRecordRest(s.Header().RecordUnits() - 1);
-    for (SimdLevel level : SupportedLevels()) {
+    wqtest::ForEachSimdLevel([&](SimdLevel level) {
       // A fresh decoder (zero planes) for each picture.
+      LevelPictures pictures{level, {}, {}};
       auto with = std::make_unique<Decoder>(level);
       with->Decode(s.UnitBuffer(), unpacked, picture.data(), colour);
-      frame.md5_decoded.push_back(wqtest::Md5Hex(picture.data(), picture.size()));
+      pictures.md5_decoded = wqtest::Md5Hex(picture.data(), picture.size());
       auto without = std::make_unique<Decoder>(level);
       without->Decode(s.UnitBuffer(), unpacked, picture.data(), false);
-      frame.md5_without_chroma.push_back(wqtest::Md5Hex(picture.data(), picture.size()));
-    }
+      pictures.md5_without_chroma = wqtest::Md5Hex(picture.data(), picture.size());
+      frame.pictures.push_back(pictures);
+    });
     met.push_back(std::move(frame));
     return true;
   });
@@ -145,12 +148,11 @@ TEST(Conformance, EveryRecordOfEveryFile) {
       const Json& want = frames[i];
       SCOPED_TRACE("frame record at Unit " + std::to_string(met[i].unit));
       CheckHeader(met[i].header, want);
-      const std::vector<SimdLevel> levels = SupportedLevels();
-      for (std::size_t l = 0; l < levels.size(); ++l) {
-        EXPECT_EQ(met[i].md5_decoded[l], want["md5_decoded"].AsString())
-            << SimdName(levels[l]) << ": decoded picture (chroma as the Colour flag says)";
-        EXPECT_EQ(met[i].md5_without_chroma[l], want["md5_decoded_without_chroma"].AsString())
-            << SimdName(levels[l]) << ": decoded picture without chroma";
+      for (const LevelPictures& p : met[i].pictures) {
+        EXPECT_EQ(p.md5_decoded, want["md5_decoded"].AsString())
+            << SimdName(p.level) << ": decoded picture (chroma as the Colour flag says)";
+        EXPECT_EQ(p.md5_without_chroma, want["md5_decoded_without_chroma"].AsString())
+            << SimdName(p.level) << ": decoded picture without chroma";
       }
     }
   }

@@ -1,7 +1,7 @@
 // Frame decoder: the conversion tables against their formulas, hand-built
 // packed blocks and unpacked samples at stated positions, the converter for
 // every luma/Cb/Cr value, the rows an unpacked decoding leaves alone, and
-// every SIMD level the CPU has against the scalar reference, byte for byte.
+// every SIMD level there is against the scalar reference, byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "each_simd_level.h"
 #include "platform/simd.h"
 #include "recording/decoder.h"
 #include "recording/decoder_kernels.h"
@@ -84,12 +85,7 @@ struct Picture {
   int Fourth(int row, int column) const { return bytes[row * kPictureStride + column * 4 + 3]; }
 };
 
-std::vector<SimdLevel> SupportedLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2})
-    if (CpuSupports(level)) levels.push_back(level);
-  return levels;
-}
+using wqtest::ForEachSimdLevel;
 
 int LumaAt(const Decoder& d, int row, int column) { return d.Luma()[row * kPictureWidth + column]; }
 int CbAt(const Decoder& d, int row, int column) { return d.Cb()[row * kChromaWidth + column]; }
@@ -163,9 +159,9 @@ TEST(PackedDecoder, HandBuiltBlocks) {
        {30, 120, 0xE4, 0x1B, 0x00, 0xFF},  // levels 30 60 90 120
        {{{120, 90, 60, 30}, {30, 60, 90, 120}, {30, 30, 30, 30}, {120, 120, 120, 120}}}},
   };
-  for (SimdLevel level : SupportedLevels()) {
+  ForEachSimdLevel([&](SimdLevel level) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(SimdName(level)) + ": " + c.name);
+      SCOPED_TRACE(c.name);
       // The block at block row 5, column 84 (the last of its row), in a frame
       // of blocks flat at 50.
       Bytes record = PackedRecord(false);
@@ -182,14 +178,13 @@ TEST(PackedDecoder, HandBuiltBlocks) {
       EXPECT_EQ(LumaAt(*decoder, 24, 339), 50);
       EXPECT_EQ(LumaAt(*decoder, 20, 335), 50);
     }
-  }
+  });
 }
 
 TEST(PackedDecoder, EveryLevelPairGivesTheRoundedThirds) {
   // Index word 0x1B1B1B1B shows levels 0, 1, 2, 3 in every row. All 65536
   // (L0, L3) pairs, 5440 luma blocks to a record.
-  for (SimdLevel level : SupportedLevels()) {
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel([&](SimdLevel level) {
     auto decoder = std::make_unique<Decoder>(level);
     Picture picture;
     for (int first = 0; first < 65536; first += 64 * 85) {
@@ -209,13 +204,12 @@ TEST(PackedDecoder, EveryLevelPairGivesTheRoundedThirds) {
         }
       }
     }
-  }
+  });
 }
 
 TEST(PackedDecoder, ChromaLevelsAreNotClamped) {
   // Chroma block pairs (L0, L3) over all 65536 pairs: 2688 blocks to a record.
-  for (SimdLevel level : SupportedLevels()) {
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel([&](SimdLevel level) {
     auto decoder = std::make_unique<Decoder>(level);
     Picture picture;
     for (int first = 0; first < 65536; first += 2 * 16 * 84) {
@@ -242,14 +236,13 @@ TEST(PackedDecoder, ChromaLevelsAreNotClamped) {
             }
           }
     }
-  }
+  });
 }
 
 TEST(PackedDecoder, EveryIndexPatternInEveryRow) {
   // Row q of a block is byte 2 + q of it; over 256 blocks every row takes
   // every byte value. Levels 30, 60, 90, 120 keep every index visible.
-  for (SimdLevel level : SupportedLevels()) {
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel([&](SimdLevel level) {
     Bytes record = PackedRecord(true);
     for (int b = 0; b < 256; ++b) {
       const Block block = {30, 120, std::uint8_t(b), std::uint8_t(b + 85), std::uint8_t(b + 170), std::uint8_t(255 - b)};
@@ -272,12 +265,11 @@ TEST(PackedDecoder, EveryIndexPatternInEveryRow) {
           ASSERT_EQ(CrAt(*decoder, 2 * stored + 1, 4 * (j / 2) + k), want) << "chroma block " << b << " row " << q;
         }
     }
-  }
+  });
 }
 
 TEST(PackedDecoder, ChromaPlacementAndNeutralColumns) {
-  for (SimdLevel level : SupportedLevels()) {
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel([&](SimdLevel level) {
     Bytes record = PackedRecord(true);
     for (int plane = 0; plane < 2; ++plane)
       for (int s = 0; s < 16; ++s) {
@@ -310,15 +302,15 @@ TEST(PackedDecoder, ChromaPlacementAndNeutralColumns) {
       }
     const Bgr coloured = picture.At(0, 335);
     EXPECT_NE(coloured.b, coloured.g);
-  }
+  });
 }
 
 TEST(PackedDecoder, MonochromeIsGreyAndChromaNeutral) {
-  std::mt19937 rng(7);
+  const std::uint32_t seed = wqtest::TestSeed(7);
+  std::mt19937 rng(seed);
   Bytes record = PackedRecord(false);
   for (auto& b : record) b = static_cast<std::uint8_t>(rng());
-  for (SimdLevel level : SupportedLevels()) {
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel(seed, [&](SimdLevel level) {
     auto decoder = std::make_unique<Decoder>(level);
     // Colour first, so that the monochrome decoding must restore neutral planes.
     Bytes colour = PackedRecord(true);
@@ -338,7 +330,7 @@ TEST(PackedDecoder, MonochromeIsGreyAndChromaNeutral) {
         ASSERT_EQ(p.g, ColourByte(LumaT(y), 0)) << row << "," << column;
         ASSERT_EQ(picture.Fourth(row, column), 0);
       }
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -354,9 +346,9 @@ TEST(UnpackedDecoder, StatedColours) {
       {128, 128, 240, {128, 40, 255}},  {128, 240, 128, {255, 88, 128}}, {128, 16, 16, {0, 255, 0}},
       {0, 0, 0, {0, 128, 0}},           {255, 255, 255, {255, 124, 255}},
   };
-  for (SimdLevel level : SupportedLevels()) {
+  ForEachSimdLevel([&](SimdLevel level) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(SimdName(level)) + " Y " + std::to_string(c.y) + " Cb " + std::to_string(c.cb) +
+      SCOPED_TRACE("Y " + std::to_string(c.y) + " Cb " + std::to_string(c.cb) +
                    " Cr " + std::to_string(c.cr));
       Bytes record = UnpackedRecord(true);
       for (int row = 0; row < 254; ++row)
@@ -378,7 +370,7 @@ TEST(UnpackedDecoder, StatedColours) {
           EXPECT_EQ(picture.Fourth(row, column), 0);
         }
     }
-  }
+  });
 }
 
 TEST(UnpackedDecoder, SamplesLandAtTheirRowsAndLines) {
@@ -395,8 +387,7 @@ TEST(UnpackedDecoder, SamplesLandAtTheirRowsAndLines) {
   }
   // The unused line 127 must not reach either plane.
   for (int column = 0; column < 170; ++column) record[87040 + 42 * 512 + 2 + 170 + column] = 99;
-  for (SimdLevel level : SupportedLevels()) {
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel([&](SimdLevel level) {
     auto decoder = std::make_unique<Decoder>(level);
     Picture picture;
     decoder->DecodeUnpacked(record.data(), picture.bytes.data(), true);
@@ -414,12 +405,11 @@ TEST(UnpackedDecoder, SamplesLandAtTheirRowsAndLines) {
       ASSERT_NE(decoder->Cb()[i], 99) << i;
       ASSERT_NE(decoder->Cr()[i], 99) << i;
     }
-  }
+  });
 }
 
 TEST(UnpackedDecoder, RowsNotWrittenKeepThePreviousDecoding) {
-  for (SimdLevel level : SupportedLevels()) {
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel([&](SimdLevel level) {
     auto decoder = std::make_unique<Decoder>(level);
     Picture picture;
     // The planes start zero: the first unpacked decoding leaves rows 254-255 at 0.
@@ -466,7 +456,7 @@ TEST(UnpackedDecoder, RowsNotWrittenKeepThePreviousDecoding) {
     const Bgr grey = picture.At(255, 10);
     EXPECT_EQ(grey.r, ColourByte(LumaT(180), 0));
     EXPECT_EQ(grey.b, grey.r);
-  }
+  });
 }
 
 TEST(Converter, EveryLumaCbCrCombination) {
@@ -483,8 +473,7 @@ TEST(Converter, EveryLumaCbCrCombination) {
   Bytes luma(kLumaPlaneBytes), cb(kChromaPlaneBytes), cr(kChromaPlaneBytes), out(kPictureBytes);
   for (int i = 0; i < kLumaPlaneBytes; ++i) luma[i] = static_cast<std::uint8_t>(i % 256);
   constexpr int kPairsPerFrame = kChromaPlaneBytes / 128;  // 340
-  for (SimdLevel level : SupportedLevels()) {
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel([&](SimdLevel level) {
     const DecoderKernels& kernels = DecoderKernelsFor(level);
     for (int first = 0; first < 65536; first += kPairsPerFrame) {
       for (int s = 0; s < kChromaPlaneBytes; ++s) {
@@ -504,20 +493,19 @@ TEST(Converter, EveryLumaCbCrCombination) {
                  << int(px[2]) << "," << int(px[3]) << " want " << want_b << "," << want_g << "," << want_r;
       }
     }
-  }
+  });
 }
 
 TEST(Converter, NeutralChromaPathMatchesTheGeneralOne) {
   Bytes luma(kLumaPlaneBytes), neutral(kChromaPlaneBytes, 128), a(kPictureBytes), b(kPictureBytes);
   for (int i = 0; i < kLumaPlaneBytes; ++i) luma[i] = static_cast<std::uint8_t>(i * 7 % 256);
-  for (SimdLevel level : SupportedLevels()) {
+  ForEachSimdLevel([&](SimdLevel level) {
     const DecoderKernels& kernels = DecoderKernelsFor(level);
-    if (!kernels.convert_neutral) continue;
-    SCOPED_TRACE(SimdName(level));
+    if (!kernels.convert_neutral) return;
     kernels.convert(luma.data(), neutral.data(), neutral.data(), a.data());
     kernels.convert_neutral(luma.data(), b.data());
     EXPECT_EQ(a, b);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -537,7 +525,7 @@ std::vector<Bytes> Records(bool unpacked) {
   Bytes stripes(size);
   for (std::size_t i = 0; i < size; ++i) stripes[i] = (i / 3) % 2 ? 0xF0 : 0x0F;
   records.push_back(stripes);
-  std::mt19937 rng(unpacked ? 1234 : 4321);
+  std::mt19937 rng(wqtest::TestSeed(unpacked ? 1234 : 4321));
   for (int i = 0; i < 6; ++i) {
     Bytes random(size);
     for (auto& b : random) b = static_cast<std::uint8_t>(rng());
@@ -552,14 +540,14 @@ TEST(DecoderLevels, EveryLevelMatchesScalarByteForByte) {
   // A sequence that mixes layouts and colour on one decoder, so that rows
   // kept between decodings and the neutral-chroma shortcut are exercised.
   std::vector<Step> steps;
-  std::mt19937 rng(99);
+  const std::uint32_t seed = wqtest::TestSeed(99);
+  std::mt19937 rng(seed);
   for (int i = 0; i < 60; ++i) {
     const bool u = rng() % 2;
     steps.push_back({u, rng() % 3 != 0, static_cast<int>(rng() % (u ? unpacked.size() : packed.size()))});
   }
-  for (SimdLevel level : SupportedLevels()) {
-    if (level == SimdLevel::Scalar) continue;
-    SCOPED_TRACE(SimdName(level));
+  ForEachSimdLevel(seed, [&](SimdLevel level) {
+    if (level == SimdLevel::Scalar) return;
     auto reference = std::make_unique<Decoder>(SimdLevel::Scalar);
     auto decoder = std::make_unique<Decoder>(level);
     EXPECT_EQ(decoder->Level(), level);
@@ -577,7 +565,7 @@ TEST(DecoderLevels, EveryLevelMatchesScalarByteForByte) {
       ASSERT_TRUE(want == got) << "first difference at byte "
                                << std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin();
     }
-  }
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "each_simd_level.h"
 #include "platform/simd.h"
 #include "player/scale_bilinear.h"
 #include "player/surface.h"
@@ -32,13 +33,7 @@ long FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::
   return -1;
 }
 
-std::vector<SimdLevel> Levels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
-    if (CpuSupports(level)) levels.push_back(level);
-  }
-  return levels;
-}
+using wqtest::ForEachSimdLevel;
 
 TEST(ScaleBilinearTest, BlendsTheFourNeighboursAndTruncates) {
   // 2 x 2 source, blue bytes 0 100 / 200 255, into 4 x 4: steps are a
@@ -55,14 +50,14 @@ TEST(ScaleBilinearTest, BlendsTheFourNeighboursAndTruncates) {
       {1, 2, 119},  // 0.5 * (25 + 213.75) = 119.375
       {3, 3, 199},  // 0.25 * 75 + 0.75 * 241.25 = 199.6875, truncated
   };
-  for (SimdLevel level : Levels()) {
+  ForEachSimdLevel([&](SimdLevel level) {
     Padded target(4, 4, 0);
     BilinearScaler scaler(level);
     scaler.Scale(source.CView(), target.View());
     for (const Case& c : cases) {
-      EXPECT_EQ(target.bytes[(c.y * 4 + c.x) * 4], c.expected) << SimdName(level) << " at " << c.x << "," << c.y;
+      EXPECT_EQ(target.bytes[(c.y * 4 + c.x) * 4], c.expected) << "at " << c.x << "," << c.y;
     }
-  }
+  });
   Padded reference(4, 4, 0);
   ScaleBilinearReference(source.CView(), reference.View());
   for (const Case& c : cases) EXPECT_EQ(reference.bytes[(c.y * 4 + c.x) * 4], c.expected);
@@ -73,23 +68,23 @@ TEST(ScaleBilinearTest, UniformPictureStaysUniformAndFourthByteIsNotWritten) {
   for (std::size_t i = 0; i < source.bytes.size(); i += 4) {
     source.bytes[i] = 255, source.bytes[i + 1] = 7, source.bytes[i + 2] = 128, source.bytes[i + 3] = 0;
   }
-  for (SimdLevel level : Levels()) {
+  ForEachSimdLevel([&](SimdLevel level) {
     Padded target(53, 29, 2, 0xAB);
     BilinearScaler(level).Scale(source.CView(), target.View());
     for (int y = 0; y < target.height; ++y) {
       for (int x = 0; x < target.width + 2; ++x) {
         const std::uint8_t* p = target.bytes.data() + y * target.stride + x * 4;
         if (x < target.width) {
-          ASSERT_EQ(p[0], 255) << SimdName(level);
+          ASSERT_EQ(p[0], 255);
           ASSERT_EQ(p[1], 7);
           ASSERT_EQ(p[2], 128);
         } else {
-          ASSERT_EQ(p[0], 0xAB) << "wrote past the row end, " << SimdName(level);
+          ASSERT_EQ(p[0], 0xAB) << "wrote past the row end";
         }
-        ASSERT_EQ(p[3], 0xAB) << "fourth byte written, " << SimdName(level);
+        ASSERT_EQ(p[3], 0xAB) << "fourth byte written";
       }
     }
-  }
+  });
 }
 
 TEST(ScaleBilinearTest, LastSourceRowPairsWithItself) {
@@ -97,19 +92,20 @@ TEST(ScaleBilinearTest, LastSourceRowPairsWithItself) {
   Padded source(3, 1, 0);
   const std::uint8_t green[3] = {10, 20, 250};
   for (int i = 0; i < 3; ++i) source.bytes[i * 4 + 1] = green[i];
-  for (SimdLevel level : Levels()) {
+  ForEachSimdLevel([&](SimdLevel level) {
     Padded target(4, 3, 0);
     BilinearScaler(level).Scale(source.CView(), target.View());
     // step_x = 2 * 65536 / 4 = half a pixel: 10, 15, 20, 135.
     const int expected[4] = {10, 15, 20, 135};
     for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 4; ++x) EXPECT_EQ(target.bytes[(y * 4 + x) * 4 + 1], expected[x]) << SimdName(level);
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(target.bytes[(y * 4 + x) * 4 + 1], expected[x]);
     }
-  }
+  });
 }
 
 TEST(ScaleBilinearTest, EveryPathMatchesTheReferenceOnRandomPictures) {
-  std::mt19937 random(20240611);
+  const std::uint32_t seed = wqtest::TestSeed(20240611);
+  std::mt19937 random(seed);
   struct Size {
     int sw, sh, tw, th;
   };
@@ -134,17 +130,18 @@ TEST(ScaleBilinearTest, EveryPathMatchesTheReferenceOnRandomPictures) {
     for (auto& b : second_source.bytes) b = static_cast<std::uint8_t>(b * 7 + 3);
     Padded second_expected(s.tw, s.th, 1, 0x5A);
     ScaleBilinearReference(second_source.CView(), second_expected.View());
-    for (SimdLevel level : Levels()) {
+    if (!ForEachSimdLevel(seed, [&](SimdLevel level) {
       Padded actual(s.tw, s.th, 1, 0x5A);
       BilinearScaler scaler(level);
       scaler.Scale(source.CView(), actual.View());
       ASSERT_EQ(FirstDifference(actual.bytes, expected.bytes), -1)
-          << SimdName(level) << " " << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
+          << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
       // A second picture through the same scaler (kept tables, fresh rows).
       Padded again(s.tw, s.th, 1, 0x5A);
       scaler.Scale(second_source.CView(), again.View());
-      ASSERT_EQ(FirstDifference(again.bytes, second_expected.bytes), -1) << SimdName(level) << " second picture";
-    }
+      ASSERT_EQ(FirstDifference(again.bytes, second_expected.bytes), -1)
+          << "second picture " << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
+    })) return;
   }
 }
 

@@ -33,7 +33,19 @@ void TurnRowsScalar(std::uint8_t* a, std::uint8_t* b, int width, int from) {
 
 void TurnRows(std::uint8_t* a, std::uint8_t* b, int width) { TurnRowsScalar(a, b, width, 0); }
 
-void LevelsRowScalar(std::uint8_t* row, int width, const LevelsArithmetic& levels) {
+// The reference: each colour byte looked up in its channel's table.
+void LevelsRowTables(std::uint8_t* row, int width, const LevelsMapping& levels) {
+  const std::uint8_t* blue = levels.table[0];
+  const std::uint8_t* green = levels.table[1];
+  const std::uint8_t* red = levels.table[2];
+  for (int i = 0; i < width * 4; i += 4) {
+    row[i] = blue[row[i]];
+    row[i + 1] = green[row[i + 1]];
+    row[i + 2] = red[row[i + 2]];
+  }
+}
+
+void LevelsSpanArithmetic(std::uint8_t* row, int width, const LevelsMapping& levels) {
   for (int x = 0; x < width; ++x) {
     for (int k = 0; k < 4; ++k) {
       std::uint8_t& v = row[x * 4 + k];
@@ -66,42 +78,32 @@ void SharpenRowScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint
   SharpenSpanScalar(row, up, down, width, d, 0, width);
 }
 
-AdjustKernels ScalarAdjustKernels() {
-  return {FlipRowScalar, TurnRows, LevelsRowScalar, MinMaxRowScalar, SharpenRowScalar};
+// Two bytes at a time through the table of byte pairs.
+void GammaRowPairs(std::uint8_t* row, int width, const std::uint8_t*, const std::uint16_t* pairs) {
+  std::uint8_t* p = row;
+  for (int x = 0; x < width; ++x, p += 4) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    v = pairs[v & 0xFFFF] | (static_cast<std::uint32_t>(pairs[v >> 16]) << 16);
+    std::memcpy(p, &v, 4);
+  }
+}
+
+void SetScalarAdjustKernels(AdjustKernels& kernels) {
+  kernels.flip_row = FlipRowScalar;
+  kernels.turn_rows = TurnRows;
+  kernels.levels_row = LevelsRowTables;
+  kernels.min_max_row = MinMaxRowScalar;
+  kernels.sharpen_row = SharpenRowScalar;
+  kernels.gamma_row = GammaRowPairs;
 }
 
 }  // namespace adjust_detail
 
-namespace {
-
-adjust_detail::AdjustKernels KernelsFor(SimdLevel level) {
-  if (level == SimdLevel::Avx2 && CpuSupports(SimdLevel::Avx2)) return adjust_detail::Avx2AdjustKernels();
-  if (level != SimdLevel::Scalar && CpuSupports(SimdLevel::Sse2)) return adjust_detail::Sse2AdjustKernels();
-  return adjust_detail::ScalarAdjustKernels();
-}
-
-// The first and last rows may read themselves (their neighbour row is clamped
-// onto them), so their bytes are sharpened strictly in order, each reading
-// its neighbours as they stand at that moment.
-void SharpenRowInOrder(PictureView picture, int y, int d) {
-  const int w = picture.width, h = picture.height;
-  std::uint8_t* row = picture.Row(y);
-  const std::uint8_t* up = picture.Row(std::max(y - d, 0));
-  const std::uint8_t* down = picture.Row(std::min(y + d, h - 1));
-  for (int x = 0; x < w; ++x) {
-    const int left = std::max(x - d, 0) * 4;
-    const int right = std::min(x + d, w - 1) * 4;
-    for (int k = 0; k < 3; ++k) {
-      row[x * 4 + k] = adjust_detail::SharpenByte(row[x * 4 + k], up[left + k], up[right + k], down[left + k],
-                                                  down[right + k]);
-    }
-  }
-}
-
-}  // namespace
+using adjust_detail::AdjustKernelsFor;
 
 void Flip(PictureView picture, SimdLevel level) {
-  const auto kernels = KernelsFor(level);
+  const auto& kernels = AdjustKernelsFor(level);
   for (int y = 0; y < picture.height; ++y) kernels.flip_row(picture.Row(y), picture.width);
 }
 
@@ -113,7 +115,7 @@ void Flop(PictureView picture) {
 }
 
 LevelsTables MeasureLevels(ConstPictureView picture, SimdLevel level) {
-  const auto kernels = KernelsFor(level);
+  const auto& kernels = AdjustKernelsFor(level);
   std::uint8_t mins[3] = {255, 255, 255};
   std::uint8_t maxs[3] = {0, 0, 0};
   for (int y = 0; y < picture.height; ++y) kernels.min_max_row(picture.Row(y), picture.width, mins, maxs);
@@ -166,22 +168,19 @@ void ApplyPixelTables(PictureView picture, const PixelTables& tables) {
 
 void ApplyLevels(PictureView picture, const LevelsTables& levels, SimdLevel level) {
   if (!levels.active) return;
-  if (level == SimdLevel::Scalar) {
-    PixelTables tables = IdentityTables();
-    for (int k = 0; k < 3; ++k) tables[k] = levels.channel[k];
-    ApplyPixelTables(picture, tables);
-    return;
-  }
-  adjust_detail::LevelsArithmetic arithmetic{{0, 0, 0, 0}, {65536, 65536, 65536, 65536}};
+  adjust_detail::LevelsMapping mapping{
+      {levels.channel[0].data(), levels.channel[1].data(), levels.channel[2].data()},
+      {0, 0, 0, 0},
+      {65536, 65536, 65536, 65536}};
   for (int k = 0; k < 3; ++k) {
     const int range = levels.maximum[k] - levels.minimum[k];
     if (range <= 0) continue;
-    arithmetic.low[k] = levels.minimum[k];
-    arithmetic.scale[k] = static_cast<std::uint32_t>((255u * 65536u + static_cast<unsigned>(range) - 1) /
-                                                     static_cast<unsigned>(range));
+    mapping.low[k] = levels.minimum[k];
+    mapping.scale[k] = static_cast<std::uint32_t>((255u * 65536u + static_cast<unsigned>(range) - 1) /
+                                                  static_cast<unsigned>(range));
   }
-  const auto kernels = KernelsFor(level);
-  for (int y = 0; y < picture.height; ++y) kernels.levels_row(picture.Row(y), picture.width, arithmetic);
+  const auto& kernels = AdjustKernelsFor(level);
+  for (int y = 0; y < picture.height; ++y) kernels.levels_row(picture.Row(y), picture.width, mapping);
 }
 
 void AutoLevels(PictureView picture, SimdLevel level) { ApplyLevels(picture, MeasureLevels(picture, level), level); }
@@ -194,7 +193,7 @@ void FlipFlop(PictureView picture, bool flip, bool flop, SimdLevel level) {
   }
   // Both: the picture turned half round, each pixel swapped with its
   // opposite in one pass.
-  const auto kernels = KernelsFor(level);
+  const auto& kernels = AdjustKernelsFor(level);
   int top = 0, bottom = picture.height - 1;
   for (; top < bottom; ++top, --bottom) kernels.turn_rows(picture.Row(top), picture.Row(bottom), picture.width);
   if (top == bottom) kernels.flip_row(picture.Row(top), picture.width);
@@ -231,22 +230,8 @@ void GammaPairs::Build(const std::array<std::uint8_t, 256>& table) {
 }
 
 void GammaPairs::Apply(PictureView picture, SimdLevel level) const {
-  if (level == SimdLevel::Avx2 && adjust_detail::CpuHasByteLookup()) {
-    for (int y = 0; y < picture.height; ++y) {
-      adjust_detail::LookupBytesVbmi(picture.Row(y), picture.width * 4, m_table.data());
-    }
-    return;
-  }
-  const std::uint16_t* pairs = m_pairs.data();
-  for (int y = 0; y < picture.height; ++y) {
-    std::uint8_t* p = picture.Row(y);
-    for (int x = 0; x < picture.width; ++x, p += 4) {
-      std::uint32_t v;
-      std::memcpy(&v, p, 4);
-      v = pairs[v & 0xFFFF] | (static_cast<std::uint32_t>(pairs[v >> 16]) << 16);
-      std::memcpy(p, &v, 4);
-    }
-  }
+  const auto& kernels = AdjustKernelsFor(level);
+  for (int y = 0; y < picture.height; ++y) kernels.gamma_row(picture.Row(y), picture.width, m_table.data(), m_pairs.data());
 }
 
 void SharpenRow(PictureView picture, int y, int distance, SimdLevel level) {
@@ -254,14 +239,14 @@ void SharpenRow(PictureView picture, int y, int distance, SimdLevel level) {
   if (d == 0 || y < 0 || y >= picture.height || picture.width <= 0) return;
   const int up = std::max(y - d, 0);
   const int down = std::min(y + d, picture.height - 1);
-  // The scalar level is the reference: every byte strictly in order. The
-  // first and last rows may read themselves (their neighbour row is clamped
-  // onto them) and always go that way. Elsewhere a row reads only other
-  // rows, so its pixels can be made in any order (and many at a time).
-  if (level == SimdLevel::Scalar || up == y || down == y) {
-    SharpenRowInOrder(picture, y, d);
+  // The first and last rows may read themselves (their neighbour row is
+  // clamped onto them), so their bytes go strictly in order at every level.
+  // Elsewhere a row reads only other rows, so its pixels can be made in any
+  // order (and many at a time); the scalar kernel still goes in order.
+  if (up == y || down == y) {
+    adjust_detail::SharpenRowScalar(picture.Row(y), picture.Row(up), picture.Row(down), picture.width, d);
   } else {
-    KernelsFor(level).sharpen_row(picture.Row(y), picture.Row(up), picture.Row(down), picture.width, d);
+    AdjustKernelsFor(level).sharpen_row(picture.Row(y), picture.Row(up), picture.Row(down), picture.width, d);
   }
 }
 

@@ -2,7 +2,8 @@
 // The picture adjustments, applied in place in this order: Flip, Flop, АРУ
 // (automatic levels), then gamma and sharpness. Each works on the blue, green
 // and red bytes of every pixel unless said otherwise. Every function has a
-// scalar reference and SIMD paths giving the same bytes; `level` picks one.
+// scalar reference and SIMD paths giving the same bytes; `level` picks one
+// (lowered as UsableSimdLevel says).
 
 #include <array>
 #include <cstdint>
@@ -63,9 +64,9 @@ std::array<std::uint8_t, 256> GammaTable(int slide);
 /// entry in `table`.
 void ApplyGamma(PictureView picture, const std::array<std::uint8_t, 256>& table);
 
-/// ApplyGamma made fast: at the AVX2 level on a CPU with AVX-512 VBMI a
-/// vector byte lookup, otherwise two bytes at a time through a table of byte
-/// pairs (128 KiB, built once per gamma value). Same bytes as ApplyGamma.
+/// ApplyGamma made fast: at the VBMI level a vector byte lookup, below it two
+/// bytes at a time through a table of byte pairs (128 KiB, built once per
+/// gamma value). Same bytes as ApplyGamma.
 class GammaPairs {
  public:
   /// Builds the tables of `table` (allocates the first time only).

@@ -43,7 +43,7 @@ inline __m256i LevelsHalf(__m256i v, __m256i low, __m256i high_scale, __m256i lo
   return _mm256_add_epi16(_mm256_mullo_epi16(m, high_scale), _mm256_mulhi_epu16(m, low_scale));
 }
 
-void LevelsRowAvx2(std::uint8_t* row, int width, const LevelsArithmetic& levels) {
+void LevelsRowAvx2(std::uint8_t* row, int width, const LevelsMapping& levels) {
   const auto pattern = [](int a, int b, int c, int d) {
     return _mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(a & 0xFFFF) |
                                                     (static_cast<std::uint64_t>(b & 0xFFFF) << 16) |
@@ -64,7 +64,7 @@ void LevelsRowAvx2(std::uint8_t* row, int width, const LevelsArithmetic& levels)
     const __m256i b = LevelsHalf(_mm256_unpackhi_epi8(v, zero), low, high_scale, low_scale);
     StoreU(p, _mm256_packus_epi16(a, b));
   }
-  LevelsRowScalar(row + x * 4, width - x, levels);
+  LevelsSpanArithmetic(row + x * 4, width - x, levels);
 }
 
 void MinMaxRowAvx2(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs) {
@@ -131,6 +131,13 @@ void SharpenRowAvx2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_
 
 }  // namespace
 
-AdjustKernels Avx2AdjustKernels() { return {FlipRowAvx2, TurnRowsAvx2, LevelsRowAvx2, MinMaxRowAvx2, SharpenRowAvx2}; }
+// Gamma keeps the byte-pair lookups: a 256-entry byte permute needs VBMI.
+void SetAvx2AdjustKernels(AdjustKernels& kernels) {
+  kernels.flip_row = FlipRowAvx2;
+  kernels.turn_rows = TurnRowsAvx2;
+  kernels.levels_row = LevelsRowAvx2;
+  kernels.min_max_row = MinMaxRowAvx2;
+  kernels.sharpen_row = SharpenRowAvx2;
+}
 
 }  // namespace wq::adjust_detail

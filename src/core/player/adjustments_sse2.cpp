@@ -41,7 +41,7 @@ inline __m128i LevelsHalf(__m128i v, __m128i low, __m128i high_scale, __m128i lo
   return _mm_add_epi16(_mm_mullo_epi16(m, high_scale), _mm_mulhi_epu16(m, low_scale));
 }
 
-void LevelsRowSse2(std::uint8_t* row, int width, const LevelsArithmetic& levels) {
+void LevelsRowSse2(std::uint8_t* row, int width, const LevelsMapping& levels) {
   const auto pattern = [](int a, int b, int c, int d) {
     return _mm_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(a & 0xFFFF) |
                                                     (static_cast<std::uint64_t>(b & 0xFFFF) << 16) |
@@ -62,7 +62,7 @@ void LevelsRowSse2(std::uint8_t* row, int width, const LevelsArithmetic& levels)
     const __m128i b = LevelsHalf(_mm_unpackhi_epi8(v, zero), low, high_scale, low_scale);
     StoreU(p, _mm_packus_epi16(a, b));
   }
-  LevelsRowScalar(row + x * 4, width - x, levels);
+  LevelsSpanArithmetic(row + x * 4, width - x, levels);
 }
 
 void MinMaxRowSse2(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs) {
@@ -124,6 +124,13 @@ void SharpenRowSse2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_
 
 }  // namespace
 
-AdjustKernels Sse2AdjustKernels() { return {FlipRowSse2, TurnRowsSse2, LevelsRowSse2, MinMaxRowSse2, SharpenRowSse2}; }
+// Gamma keeps the byte-pair lookups: SSE2 has no byte permute.
+void SetSse2AdjustKernels(AdjustKernels& kernels) {
+  kernels.flip_row = FlipRowSse2;
+  kernels.turn_rows = TurnRowsSse2;
+  kernels.levels_row = LevelsRowSse2;
+  kernels.min_max_row = MinMaxRowSse2;
+  kernels.sharpen_row = SharpenRowSse2;
+}
 
 }  // namespace wq::adjust_detail

@@ -24,23 +24,6 @@ std::int64_t Step(int source_size, int target_size) {
   return (static_cast<std::int64_t>(source_size - 1) * 65536) / target_size;
 }
 
-scale_detail::RowKernels KernelsFor(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::Avx2:
-      return scale_detail::Avx2RowKernels();
-    case SimdLevel::Sse2:
-      return scale_detail::Sse2RowKernels();
-    case SimdLevel::Scalar:
-      break;
-  }
-  return scale_detail::ScalarRowKernels();
-}
-
-SimdLevel Supported(SimdLevel level) {
-  while (level != SimdLevel::Scalar && !CpuSupports(level)) level = static_cast<SimdLevel>(static_cast<int>(level) - 1);
-  return level;
-}
-
 }  // namespace
 
 void ScaleBilinearReference(ConstPictureView source, PictureView target) {
@@ -73,7 +56,8 @@ void ScaleBilinearReference(ConstPictureView source, PictureView target) {
 
 BilinearScaler::BilinearScaler() : BilinearScaler(DetectSimd()) {}
 
-BilinearScaler::BilinearScaler(SimdLevel level) : m_level(Supported(level)) {}
+BilinearScaler::BilinearScaler(SimdLevel level)
+    : m_level(UsableSimdLevel(level)), m_kernels(&scale_detail::RowKernelsFor(m_level)) {}
 
 void BilinearScaler::Plan(int sw, int sh, int tw, int th) {
   if (sw == m_sw && sh == m_sh && tw == m_tw && th == m_th) return;
@@ -99,9 +83,9 @@ void BilinearScaler::Plan(int sw, int sh, int tw, int th) {
   m_row_buffers.assign(m_buffer_lanes * 2 + 16, 0);
 }
 
-scale_detail::RowKernels BilinearScaler::Kernels() const {
+const scale_detail::RowKernels& BilinearScaler::Kernels() const {
   // A one-pixel-wide source has no second column to read.
-  return m_sw >= 2 ? KernelsFor(m_level) : scale_detail::SingleColumnRowKernels();
+  return m_sw >= 2 ? *m_kernels : scale_detail::SingleColumnRowKernels();
 }
 
 void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
@@ -109,7 +93,7 @@ void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
   if (target.width <= 0 || target.height <= 0) return;
   const int sw = source.width, sh = source.height, tw = target.width, th = target.height;
   Plan(sw, sh, tw, th);
-  const scale_detail::RowKernels kernels = Kernels();
+  const scale_detail::RowKernels& kernels = Kernels();
 
   const std::size_t lanes = m_buffer_lanes;
   const auto address = reinterpret_cast<std::uintptr_t>(m_row_buffers.data());
@@ -200,12 +184,15 @@ void HorizontalSingleColumn(const std::uint8_t* src_row, const ColumnPlan&, int 
 
 }  // namespace
 
-RowKernels ScalarRowKernels() {
-  return {PrepareNothing, HorizontalInOrder, VerticalRowsScalar};
+void SetScalarRowKernels(RowKernels& kernels) {
+  kernels.prepare = PrepareNothing;
+  kernels.horizontal = HorizontalInOrder;
+  kernels.vertical_rows = VerticalRowsScalar;
 }
 
-RowKernels SingleColumnRowKernels() {
-  return {PrepareNothing, HorizontalSingleColumn, VerticalRowsScalar};
+const RowKernels& SingleColumnRowKernels() {
+  static const RowKernels kernels = {PrepareNothing, HorizontalSingleColumn, VerticalRowsScalar};
+  return kernels;
 }
 
 }  // namespace scale_detail

@@ -35,7 +35,8 @@ class BilinearScaler {
  public:
   /// Kernels of the level DetectSimd() chose.
   BilinearScaler();
-  /// Kernels of `level` (lowered to what the CPU has).
+  /// Kernels of `level`, lowered as UsableSimdLevel says; Level() tells the
+  /// one that runs.
   explicit BilinearScaler(SimdLevel level);
 
   /// Scales `source` into `target`, byte for byte as ScaleBilinearReference.
@@ -45,9 +46,10 @@ class BilinearScaler {
 
  private:
   void Plan(int sw, int sh, int tw, int th);
-  scale_detail::RowKernels Kernels() const;
+  const scale_detail::RowKernels& Kernels() const;
 
   SimdLevel m_level;
+  const scale_detail::RowKernels* m_kernels;
   int m_sw = -1, m_sh = -1, m_tw = -1, m_th = -1;
   // Per target column: left source column and fraction (plus the kernels'
   // own tables), built once per size.

@@ -241,6 +241,11 @@ void VerticalRows(const std::int32_t* upper, const std::int32_t* lower, const in
 
 }  // namespace
 
-RowKernels Avx2RowKernels() { return {PrepareAvx2, HorizontalAvx2, VerticalRows}; }
+// The horizontal stage reads the tables its own prepare makes: they go together.
+void SetAvx2RowKernels(RowKernels& kernels) {
+  kernels.prepare = PrepareAvx2;
+  kernels.horizontal = HorizontalAvx2;
+  kernels.vertical_rows = VerticalRows;
+}
 
 }  // namespace wq::scale_detail

@@ -28,6 +28,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/simd.h"
+
 namespace wq::scale_detail {
 
 /// The weight word of fraction `f`: (f - 32768) low half, 16384 high half.
@@ -65,11 +67,25 @@ struct RowKernels {
                         std::uint8_t* const* dst);
 };
 
-RowKernels ScalarRowKernels();
-/// Kernels for a one-pixel-wide source (no column right of the first).
-RowKernels SingleColumnRowKernels();
-RowKernels Sse2RowKernels();
-RowKernels Avx2RowKernels();
+/// The row kernels of `level` lowered as UsableSimdLevel says; the tables
+/// are filled once, the first time any is asked for.
+const RowKernels& RowKernelsFor(SimdLevel level);
+/// Kernels for a one-pixel-wide source (no column right of the first), at
+/// every level.
+const RowKernels& SingleColumnRowKernels();
+
+/// Fills `kernels` for `level` (which this CPU must have): the scalar
+/// reference first, then each instruction set up to `level` replaces the
+/// entries it has.
+void InitRowKernels(RowKernels& kernels, SimdLevel level);
+
+// Each instruction set's file sets its own entries; called only once the CPU
+// is known to have that set.
+void SetScalarRowKernels(RowKernels& kernels);
+#if WQ_ARCH_X86
+void SetSse2RowKernels(RowKernels& kernels);
+void SetAvx2RowKernels(RowKernels& kernels);
+#endif
 
 // Scalar pieces, in pixel order, that the SIMD kernels use for the pixels
 // after their last whole group.

@@ -75,6 +75,11 @@ void VerticalRowsSse2(const std::int32_t* upper, const std::int32_t* lower, cons
 
 }  // namespace
 
-RowKernels Sse2RowKernels() { return {PrepareSse2, HorizontalSse2, VerticalRowsSse2}; }
+// The horizontal stage reads the tables its own prepare makes: they go together.
+void SetSse2RowKernels(RowKernels& kernels) {
+  kernels.prepare = PrepareSse2;
+  kernels.horizontal = HorizontalSse2;
+  kernels.vertical_rows = VerticalRowsSse2;
+}
 
 }  // namespace wq::scale_detail

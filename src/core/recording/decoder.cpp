@@ -1,8 +1,6 @@
 #include "recording/decoder.h"
 
 #include <cstring>
-#include <stdexcept>
-#include <string>
 
 #include "recording/decoder_kernels.h"
 #include "recording/decoder_tables.h"
@@ -10,24 +8,9 @@
 
 namespace wq {
 
-const DecoderKernels& DecoderKernelsFor(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::Avx2:
-      return kAvx2DecoderKernels;
-    case SimdLevel::Sse2:
-      return kSse2DecoderKernels;
-    case SimdLevel::Scalar:
-      break;
-  }
-  return kScalarDecoderKernels;
-}
-
 Decoder::Decoder() : Decoder(DetectSimd()) {}
 
-Decoder::Decoder(SimdLevel level) : m_level(level), m_kernels(&DecoderKernelsFor(level)) {
-  if (!CpuSupports(level))
-    throw std::invalid_argument(std::string("decoder: this CPU cannot run the ") + SimdName(level) +
-                                " kernels");
+Decoder::Decoder(SimdLevel level) : m_level(UsableSimdLevel(level)), m_kernels(&DecoderKernelsFor(m_level)) {
   // The tables are built before the first decoding, never during one.
   GetConversionTables();
 }
@@ -70,8 +53,8 @@ void Decoder::DecodeUnpacked(const std::uint8_t* record, std::uint8_t* out, bool
 }
 
 void Decoder::NeutralChroma() {
-  // The reference level refills every time, as the algorithm says; the others
-  // know when the planes already hold nothing else.
+  // The reference level refills every time; the others know when the planes
+  // already hold nothing else.
   if (m_chroma_neutral && m_kernels->convert_neutral) return;
   std::memset(m_cb, kNeutralChroma, sizeof m_cb);
   std::memset(m_cr, kNeutralChroma, sizeof m_cr);

@@ -24,8 +24,8 @@ class Decoder {
  public:
   /// Kernels of the level DetectSimd() chose; planes start zero.
   Decoder();
-  /// Kernels of a given level (tests compare every level the CPU has).
-  /// Raises std::invalid_argument when this CPU cannot run that level.
+  /// Kernels of `level`, lowered as UsableSimdLevel says (tests compare
+  /// every level there is); Level() tells the one that runs.
   explicit Decoder(SimdLevel level);
 
   /// Decodes the frame record at `record` (2 Units, or 3 when `chroma`) into

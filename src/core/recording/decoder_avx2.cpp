@@ -249,8 +249,12 @@ void ConvertNeutral(const std::uint8_t* luma, std::uint8_t* out) {
 
 }  // namespace
 
-const DecoderKernels kAvx2DecoderKernels = {
-    PackedLuma, PackedChroma, CopyUnpackedLuma, CopyUnpackedChroma, Convert, ConvertNeutral,
-};
+// The unpacked front end only copies bytes: it keeps the scalar copies.
+void SetAvx2DecoderKernels(DecoderKernels& kernels) {
+  kernels.packed_luma = PackedLuma;
+  kernels.packed_chroma = PackedChroma;
+  kernels.convert = Convert;
+  kernels.convert_neutral = ConvertNeutral;
+}
 
 }  // namespace wq

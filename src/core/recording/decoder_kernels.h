@@ -1,7 +1,7 @@
 #pragma once
-// Internal to the decoder (and its tests): the kernels of one instruction set,
-// chosen once through this table of function pointers. Every level must give
-// the same bytes as the scalar reference. Kept free of inline code, because a
+// Internal to the decoder (and its tests): the kernels of one instruction-set
+// level, as a table of function pointers. Every level must give the same
+// bytes as the scalar reference. Kept free of inline code, because a
 // file built for AVX2 includes it.
 
 #include <cstdint>
@@ -60,12 +60,22 @@ struct DecoderKernels {
   void (*convert_neutral)(const std::uint8_t* luma, std::uint8_t* out);
 };
 
-extern const DecoderKernels kScalarDecoderKernels;
-extern const DecoderKernels kSse2DecoderKernels;
-extern const DecoderKernels kAvx2DecoderKernels;
-
-/// The kernels of `level` (the caller has checked that the CPU has it).
+/// The kernels of `level` lowered as UsableSimdLevel says; the tables are
+/// filled once, the first time any is asked for.
 const DecoderKernels& DecoderKernelsFor(SimdLevel level);
+
+/// Fills `kernels` for `level` (which this CPU must have): the scalar
+/// reference first, then each instruction set up to `level` replaces the
+/// entries it has.
+void InitDecoderKernels(DecoderKernels& kernels, SimdLevel level);
+
+// Each instruction set's file sets its own entries; called only once the CPU
+// is known to have that set.
+void SetScalarDecoderKernels(DecoderKernels& kernels);
+#if WQ_ARCH_X86
+void SetSse2DecoderKernels(DecoderKernels& kernels);
+void SetAvx2DecoderKernels(DecoderKernels& kernels);
+#endif
 
 // The unpacked front end only copies bytes; every level shares these.
 void CopyUnpackedLuma(const std::uint8_t* record, std::uint8_t* luma);

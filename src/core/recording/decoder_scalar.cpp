@@ -126,8 +126,14 @@ void CopyUnpackedChroma(const std::uint8_t* record, std::uint8_t* cb, std::uint8
   }
 }
 
-const DecoderKernels kScalarDecoderKernels = {
-    PackedLuma, PackedChroma, CopyUnpackedLuma, CopyUnpackedChroma, Convert, nullptr,
-};
+void SetScalarDecoderKernels(DecoderKernels& kernels) {
+  kernels.packed_luma = PackedLuma;
+  kernels.packed_chroma = PackedChroma;
+  kernels.unpacked_luma = CopyUnpackedLuma;
+  kernels.unpacked_chroma = CopyUnpackedChroma;
+  kernels.convert = Convert;
+  // The reference refills neutral chroma planes every time.
+  kernels.convert_neutral = nullptr;
+}
 
 }  // namespace wq
