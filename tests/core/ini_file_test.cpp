@@ -154,6 +154,37 @@ TEST_F(IniFileOnDisk, MissingFileIsEmptyAndSaveCreatesIt) {
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 1);
 }
 
+// A settings file that cannot be read gives an empty store and says why on
+// stderr; it never ends the program. (Tests may run as root, so the failures
+// are made with paths no permission can open: a folder, a file as a folder.)
+TEST_F(IniFileOnDisk, UnreadableFileGivesAnEmptyStoreAndALineOnStderr) {
+  std::ofstream(m_dir / "plain", std::ios::binary) << "[A]\r\nb=1\r\n";
+  fs::create_directories(m_dir / "wqplay.ini");
+  const struct {
+    const char* what;
+    fs::path path;
+  } cases[] = {
+      {"a folder named like the file", m_dir / "wqplay.ini"},
+      {"a path whose parent is a file", m_dir / "plain" / "wqplay.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::testing::internal::CaptureStderr();
+    IniFile ini;
+    EXPECT_NO_THROW(ini = IniFile::Load(c.path.string()));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ini.Sections().empty());
+    EXPECT_EQ(ini.ReadInteger("A", "b", 7), 7);
+    EXPECT_NE(said.find(c.path.string()), std::string::npos) << said;
+  }
+}
+
+TEST_F(IniFileOnDisk, MissingFileSaysNothing) {
+  ::testing::internal::CaptureStderr();
+  IniFile::Load((m_dir / "wqplay.ini").string());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(IniFileOnDisk, FailedSaveKeepsTheOldFile) {
   const fs::path path = m_dir / "wqplay.ini";
   std::ofstream(path, std::ios::binary) << "[AviSave]\r\nPBShow=1\r\n";

@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace wq {
@@ -41,10 +42,36 @@ std::string OneLine(std::string_view value) {
 }  // namespace
 
 IniFile IniFile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return IniFile{};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return IniFile{};
+  // Plain descriptors, not streams: a stream's read error may surface as an
+  // exception, and a settings file must never keep the program from starting.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // No file yet is the first start, not a fault worth a word.
+    if (errno != ENOENT) {
+      std::fprintf(stderr, "Cannot read the settings file %s: %s; the defaults are used\n", path.c_str(),
+                   std::strerror(errno));
+    }
+    return IniFile{};
+  }
+  std::string text;
+  char chunk[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      text.append(chunk, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    const int error = errno;
+    // Keep the whole lines read so far; a line broken off could hold a cut value.
+    const std::size_t last_line_end = text.rfind('\n');
+    text.resize(last_line_end == std::string::npos ? 0 : last_line_end + 1);
+    std::fprintf(stderr, "Cannot read the settings file %s: %s; %s\n", path.c_str(), std::strerror(error),
+                 text.empty() ? "the defaults are used" : "only the lines read before are used");
+    break;
+  }
+  ::close(fd);
   return Parse(text);
 }
 

@@ -18,8 +18,11 @@ class IniFile {
  public:
   IniFile() = default;
 
-  /// Reads the file at `path`. A missing or unreadable file gives an empty
-  /// store, so every read returns its default.
+  /// Reads the file at `path`; never throws. A missing file gives an empty
+  /// store, so every read returns its default. A file that cannot be opened
+  /// (a folder of that name, a path through a file) gives an empty store, and
+  /// a read error midway keeps the whole lines read before it; both say so in
+  /// one line on stderr, naming the path and the reason.
   static IniFile Load(const std::string& path);
 
   /// Parses INI text (LF or CR LF lines, an optional UTF-8 byte order mark).
