@@ -159,6 +159,22 @@ TEST(RecordingSource, RecordingStartName) {
   EXPECT_EQ(source->RecordingStartName(51), "");       // nothing within 100 Units
 }
 
+// The date bytes lie outside the CRC, so a valid header may name 31 February;
+// the start name then shows the fields as they stand instead of failing.
+TEST(RecordingSource, RecordingStartNameOfAnImpossibleDateKeepsTheFields) {
+  std::vector<std::uint8_t> bytes(4 * kPackedUnitSize, 0xFF);
+  PutHeader(bytes, 0, MakeHeader(0x00));
+  // Header bytes 10 and 11 (day and month) are the sector word of sector 5.
+  bytes[2560] = 0x31;
+  bytes[2561] = 0x02;
+  auto source = MemorySource(bytes);
+  source->Open("d.wq", false);
+  ASSERT_TRUE(source->CheckHeader());
+  std::string name;
+  EXPECT_NO_THROW(name = source->RecordingStartName(0));
+  EXPECT_EQ(name, "2012-02-31 14-05-09");
+}
+
 // A sparse file beyond 4 GiB with a frame record past the 4 GiB mark.
 TEST(RecordingSource, ReadsRecordsBeyondFourGiB) {
   const auto path = std::filesystem::temp_directory_path() / "wq_sparse_test.wq";

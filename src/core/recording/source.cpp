@@ -191,7 +191,10 @@ std::string RecordingSource::RecordingStartName(std::int32_t block_start) {
   }
   SetPosition(Position() - UnitSize());
   if (!valid) return {};
-  return m_header.ExtractDateTime().FileName();
+  // The date bytes lie outside the CRC, so a valid header may still name a day
+  // its month lacks; the name then shows the fields as they stand, as the
+  // titles do, rather than failing the export that asked for it.
+  return m_header.RawDateTime().FileName();
 }
 
 }  // namespace wq

@@ -93,6 +93,7 @@ class RecordingSource {
 
   /// The recording start name: the date-time of the first valid header within
   /// 100 Units of `block_start`, as "yyyy-mm-dd hh-nn-ss"; empty without one.
+  /// Never raises for an impossible date: the fields are shown as they stand.
   /// Leaves the position at the start of that frame record.
   std::string RecordingStartName(std::int32_t block_start);
 
