@@ -32,7 +32,9 @@ constexpr const char* kHelp =
     "end alone: from the start to it; an end before the start (a card written\n"
     "round): from the start mark to the end of REC, then from its beginning to\n"
     "the end mark. Ctrl+C ends the copy early; OUT keeps the records written.\n"
-    "Prints one line saying what was written.\n";
+    "A frame record cut short by the end of REC is left out (OUT holds only\n"
+    "bytes REC holds). Prints one line saying what was written, and one more\n"
+    "counting the records left out, if any.\n";
 
 int RunCut(int argc, char** argv) {
   const Args args(argc, argv, {}, {"-o", "--start", "--end", "--view"});
@@ -50,6 +52,10 @@ int RunCut(int argc, char** argv) {
   const wq::RecordingExportResult result = wq::ExportRecordingBlock(player.Engine(), player, *out, start, end);
   std::printf("wrote %lld frame records (%lld bytes) to %s\n", static_cast<long long>(result.records),
               static_cast<long long>(result.bytes), result.path.c_str());
+  if (result.incomplete > 0) {
+    std::printf("left out %lld frame record(s) cut short by the end of %s\n",
+                static_cast<long long>(result.incomplete), path.c_str());
+  }
   if (player.Interrupted()) {
     std::fprintf(stderr, "wqtool cut: interrupted; %s keeps the records written\n", result.path.c_str());
     return 1;

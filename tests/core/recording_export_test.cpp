@@ -184,31 +184,44 @@ TEST(RecordingExport, UnpackedRecordsKeepTheirLength) {
   EXPECT_EQ(units, (std::vector<std::int32_t>{0, 3, 5, 7, 10, 12}));
 }
 
-TEST(RecordingExport, RecordCutOffByTheEndIsWrittenWhole) {
-  Mixed m = MakeMixed(7);
-  // Record 6 (colour, 3 Units) loses its last Unit and a half.
-  const std::int64_t keep = m.records[6].offset + 3 * kPackedUnitSize / 2;
-  m.bytes.resize(static_cast<std::size_t>(keep));
-  Player run(m);
-  const std::string out = Temp("cut_off.wq");
-  const RecordingExportResult r = ExportRecordingBlock(*run.engine, run.host, out, 0, 0);
-  EXPECT_EQ(r.records, 7);
-  const auto written = ReadFile(out);
-  const auto whole = m.Concat(Seq(0, 6));
-  ASSERT_EQ(written.size(), whole.size() + 3 * kPackedUnitSize);
-  EXPECT_TRUE(std::equal(whole.begin(), whole.end(), written.begin()));
-  EXPECT_TRUE(std::equal(m.bytes.begin() + m.records[6].offset, m.bytes.end(), written.begin() + whole.size()));
-  // The output stays a recording of whole records.
-  const std::string copy = Temp("cut_off_again.wq");
-  WriteFile(copy, written);
-  std::vector<std::int32_t> units;
-  RecordingSource again;
-  again.Open(copy, false);
-  WalkFrames(again, [&](std::int32_t unit, RecordingSource&) {
-    units.push_back(unit);
-    return true;
-  });
-  EXPECT_EQ(units, (std::vector<std::int32_t>{0, 3, 5, 7, 10, 12, 14}));
+// The end of the source cuts the last record short. Only bytes the source
+// holds are written: the incomplete record is left out and counted, never
+// padded with what the Unit buffer still held of an earlier record.
+TEST(RecordingExport, RecordCutOffByTheEndIsLeftOutAndCounted) {
+  const Mixed whole = MakeMixed(8);
+  const struct {
+    const char* name;
+    int last;                // the record cut short (6: colour, 7: monochrome)
+    std::int64_t keep;       // bytes of it the source still holds
+  } cases[] = {
+      {"colour record, a Unit and a half kept", 6, 3 * kPackedUnitSize / 2},
+      {"colour record, its header sectors only", 6, kHeaderSectors * kSectorSize},
+      {"monochrome record, one byte short", 7, 2 * kPackedUnitSize - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mixed m = whole;
+    m.bytes.resize(static_cast<std::size_t>(m.records[static_cast<std::size_t>(c.last)].offset + c.keep));
+    const std::vector<int> kept = Seq(0, c.last);
+    {
+      Player run(m);
+      const std::string out = Temp("cut_off.wq");
+      const RecordingExportResult r = ExportRecordingBlock(*run.engine, run.host, out, 0, 0);
+      EXPECT_EQ(r.records, c.last);
+      EXPECT_EQ(r.incomplete, 1);
+      // Every output byte is the input's byte of the record it copies.
+      EXPECT_TRUE(ReadFile(out) == m.Concat(kept));
+      EXPECT_EQ(r.bytes, static_cast<std::int64_t>(m.Concat(kept).size()));
+    }
+    {
+      Player run(m);
+      const std::int64_t positions[] = {m.records[5].offset};
+      const std::string out = Temp("cut_off_clip.wq");
+      const RecordingExportResult r = ExportRecordingClips(*run.engine, run.host, out, positions, 100);
+      EXPECT_EQ(r.incomplete, 1);
+      EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(5, c.last)));
+    }
+  }
 }
 
 TEST(RecordingExport, StopKeepsTheRecordsWritten) {
@@ -416,6 +429,19 @@ TEST(WqtoolCut, CopiesTheBlockOfTheView) {
   const auto whole = RunWqtool("cut '" + in + "' -o '" + out + "'");
   ASSERT_EQ(whole.status, 0) << whole.err;
   EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(0, 20)));
+}
+
+TEST(WqtoolCut, LeavesOutARecordCutShortAndSaysSo) {
+  Mixed m = MakeMixed(7);
+  m.bytes.resize(static_cast<std::size_t>(m.records[6].offset + kPackedUnitSize));
+  const std::string in = Temp("tool_short.wq");
+  WriteFile(in, m.bytes);
+  const std::string out = Temp("tool_short_out.wq");
+  const auto r = RunWqtool("cut '" + in + "' -o '" + out + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(0, 6)));
+  EXPECT_NE(r.out.find("wrote 6 frame records"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("left out 1 frame record(s) cut short by the end of"), std::string::npos) << r.out;
 }
 
 TEST(WqtoolCut, Errors) {

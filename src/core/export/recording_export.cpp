@@ -15,8 +15,17 @@ namespace {
 // the rest runs at disk speed.
 constexpr int kShowEvery = 10;
 
-void AppendRecord(ExportFile& file, const RecordingSource& source, bool colour, RecordingExportResult& result) {
+// Appends the record of the Unit buffer that starts at byte `start` of the
+// source. A record the end of the source cuts short is left out and counted:
+// the rest of the buffer would still hold an earlier record's bytes, which the
+// output would then claim the card held.
+void AppendRecord(ExportFile& file, const RecordingSource& source, std::int64_t start, bool colour,
+                  RecordingExportResult& result) {
   const int bytes = RecordBytes(colour, source.Unpacked());
+  if (start + bytes > source.Size()) {
+    ++result.incomplete;
+    return;
+  }
   file.Write(source.UnitBuffer(), static_cast<std::size_t>(bytes));
   ++result.records;
   result.bytes += bytes;
@@ -35,6 +44,7 @@ RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost&
   const CameraLayout layout = engine.MainLayout();
   int count = 0;
   BlockRangeWalk(engine, block_start, block_end, [&] {
+    const std::int64_t start = source.Position();
     ReadStep(engine, host);
     if (!source.CheckHeader()) return;
     // Showing may let the host look at the header; keep what decides the copy.
@@ -46,7 +56,7 @@ RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost&
     } else {
       engine.ReadFrameBody();
     }
-    if (LayoutAccepts(layout, channel)) AppendRecord(file, source, colour, result);
+    if (LayoutAccepts(layout, channel)) AppendRecord(file, source, start, colour, result);
   });
   result.stopped = engine.SearchStop();
   file.Close();
@@ -67,11 +77,12 @@ RecordingExportResult ExportRecordingClips(PlaybackEngine& engine, PlaybackHost&
     source.SetPosition(position);
     std::int32_t steps_left = step;
     do {
+      const std::int64_t start = source.Position();
       ReadStep(engine, host);
       if (source.CheckHeader()) {
         const bool colour = source.Header().Colour();
         engine.ShowFrame();
-        AppendRecord(file, source, colour, result);
+        AppendRecord(file, source, start, colour, result);
       }
       --steps_left;
     } while (steps_left > 0 && !engine.SearchStop() && !source.AtEnd());

@@ -23,6 +23,9 @@ struct RecordingExportResult {
   std::string path;           ///< the file written
   std::int64_t records = 0;   ///< frame records written
   std::int64_t bytes = 0;     ///< bytes written
+  /// Valid frame records that the end of the source cut short: left out,
+  /// since only the bytes the source holds are ever written.
+  std::int64_t incomplete = 0;
   bool stopped = false;       ///< the search stop flag ended the export
 };
 
@@ -33,8 +36,8 @@ struct RecordingExportResult {
 /// frame record met is read whole; every tenth is shown through the engine
 /// (decoded and presented), the others only read. A record whose camera the
 /// engine's main camera layout accepts is appended as it stands in the Unit
-/// buffer: 3 Units when its `Colour` flag is set, else 2 (a record cut off by
-/// the end of the source is completed with what the buffer held). Invalid
+/// buffer: 3 Units when its `Colour` flag is set, else 2. A record cut off by
+/// the end of the source is left out and counted in `incomplete`. Invalid
 /// Units are skipped. The search stop flag (Stop) ends the walk after the
 /// current step; the file keeps what was written and is always closed.
 /// ExportFileError when the file cannot be created or written.
@@ -47,7 +50,8 @@ RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost&
 /// flag; then for each clip in `positions` (byte offsets of the selected
 /// clips' first Units, in row order), unless the search stop flag is set:
 /// from that position, `step` read steps (at least one); each valid frame
-/// record met is shown and appended whatever its camera. A clip also ends at
+/// record met is shown and appended whatever its camera (one cut off by the
+/// end of the source is left out and counted). A clip also ends at
 /// the end of the source or when the search stop flag is set.
 RecordingExportResult ExportRecordingClips(PlaybackEngine& engine, PlaybackHost& host,
                                            const std::string& path,
