@@ -1,6 +1,7 @@
 // wqtool gpx: the GPS positions of a recording as a GPX track, as the
 // player's "Сохранить GPX файл" writes it.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,14 +19,16 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: wqtool gpx REC -o OUT.gpx [--start U] [--end U] [--interval I]\n"
-    "                  [--correction N|off]\n"
+    "                  [--correction N|off] [--utc-offset H]\n"
     "Writes the GPS positions of a block of REC as a GPX 1.0 track, exactly as\n"
     "the player's \"Сохранить GPX файл\" does: one frame record in 11 is\n"
     "examined; its position becomes a track point when the interval since the\n"
     "last point has passed and the jump filter lets it through; a frame without\n"
-    "a fix ends the current track. Point times are the frames' clock less 4\n"
-    "hours, written as UTC. OUT is written under the name given (no extension\n"
-    "is added) and never over REC itself.\n"
+    "a fix ends the current track. Point times are the frames' clock less the\n"
+    "hours it runs ahead of UTC (--utc-offset, 4 by default). A frame dated a\n"
+    "day its month lacks is passed over; their count goes to stderr. OUT is\n"
+    "written under the name given (no extension is added) and never over REC\n"
+    "itself.\n"
     "\n"
     "  -o OUT              the file to write (replaced if it exists)\n"
     "  --start U           block start mark, a Unit index (0 or absent: not marked)\n"
@@ -41,6 +44,8 @@ constexpr const char* kHelp =
     "                      longitude lies N/100 degree or more from the last\n"
     "                      position examined (N 1..100, default 100); off keeps\n"
     "                      every point\n"
+    "  --utc-offset H      hours the recorder's clock is ahead of UTC, -12..14 in\n"
+    "                      steps of 0.5 (default 4); 0 for a clock kept in UTC\n"
     "\n"
     "The marks work as in 'wqtool cut'. Ctrl+C ends the export early; OUT is\n"
     "still a complete GPX file. Prints one line saying what was written.\n";
@@ -88,6 +93,21 @@ void ReadInterval(const std::string& text, wq::TrackSettings& settings) {
   settings.TrkValue = value;
 }
 
+void ReadUtcOffset(const Args& args, wq::TrackSettings& settings) {
+  const auto text = args.Value("--utc-offset");
+  if (!text) return;
+  double hours = 0;
+  const char* first = text->data();
+  const char* last = text->data() + text->size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, last, hours);
+  // Whole and half hours only: the steps of the setting.
+  if (error != std::errc() || end != last || first == last || !(hours >= wq::kMinUtcOffset) ||
+      !(hours <= wq::kMaxUtcOffset) || hours * 2 != std::floor(hours * 2))
+    throw UsageError("--utc-offset must be a number of hours from -12 to 14 in steps of 0.5, not '" + *text + "'");
+  settings.UtcOffset = hours;
+}
+
 void ReadCorrection(const Args& args, wq::TrackSettings& settings) {
   const auto text = args.Value("--correction");
   if (!text) return;
@@ -100,7 +120,7 @@ void ReadCorrection(const Args& args, wq::TrackSettings& settings) {
 }
 
 int RunGpx(int argc, char** argv) {
-  const Args args(argc, argv, {}, {"-o", "--start", "--end", "--interval", "--correction"});
+  const Args args(argc, argv, {}, {"-o", "--start", "--end", "--interval", "--correction", "--utc-offset"});
   if (PrintHelpIfAsked(args, kHelp)) return 0;
   const std::string path = RecordingArgument(args);
   const auto out = args.Value("-o");
@@ -108,6 +128,7 @@ int RunGpx(int argc, char** argv) {
   wq::TrackSettings settings;
   ReadInterval(args.ValueOr("--interval", "time:1s"), settings);
   ReadCorrection(args, settings);
+  ReadUtcOffset(args, settings);
   settings.ComputeIntervals();
 
   // The examined frames are shown as with "Вывод изображения на экран" on;
@@ -122,6 +143,9 @@ int RunGpx(int argc, char** argv) {
   std::printf("wrote %lld track points and %lld segment breaks (%lld frames examined) to %s\n",
               static_cast<long long>(result.points), static_cast<long long>(result.breaks),
               static_cast<long long>(result.examined), result.path.c_str());
+  if (result.undated > 0)
+    std::fprintf(stderr, "wqtool gpx: %lld frame%s passed over: the day of the date does not exist in its month\n",
+                 static_cast<long long>(result.undated), result.undated == 1 ? "" : "s");
   if (player.Interrupted()) {
     std::fprintf(stderr, "wqtool gpx: interrupted; %s is complete up to there\n", result.path.c_str());
     return 1;

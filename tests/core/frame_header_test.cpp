@@ -149,6 +149,12 @@ TEST(FrameHeader, GpsParsing) {
       {"0000.0000", "03736.0000", 0.0, 37.6, false},
       {"55 5.1234", "03736.0000", 55.085390, 37.6, false},  // blank counts as 0
       {"5545x1234", "03736y0000", 55.752057, 37.6, true},   // the points are not read
+      // Digits that name no place: beyond 90 degrees north or 180 east.
+      {"9999.9999", "03736.0000", 100.666665, 37.6, false},
+      {"5545.1234", "99999.9999", 55.752057, 1000.666665, false},
+      {"9000.0001", "03736.0000", 90.0000016667, 37.6, false},
+      {"5545.1234", "18000.0001", 55.752057, 180.0000016667, false},
+      {"9000.0000", "18000.0000", 90.0, 180.0, true},  // the pole and the date line
   };
   for (const auto& c : cases) {
     FrameHeader h;

@@ -32,11 +32,13 @@ using wqtest::TempFile;
 
 using TrackHost = test::StepHost;
 
-// One examined frame: its clock, its fix (none: blanks) and its odometer.
+// One examined frame: its clock, its fix (none: blanks) and its odometer;
+// `latitude_chars`, when given, replaces the latitude's nine characters.
 struct Fix {
   DateTime time;
   std::optional<std::pair<double, double>> at;
   std::uint32_t distance = 0;
+  const char* latitude_chars = nullptr;
 };
 
 constexpr int kStepUnits = 22;  // 11 monochrome records
@@ -55,6 +57,7 @@ std::vector<std::uint8_t> TrackRecording(const std::vector<Fix>& fixes, int lead
     h.SetDateTime(fixes[i].time);
     if (fixes[i].at) h.SetGps(fixes[i].at->first, fixes[i].at->second);
     else h.SetGpsChars("         ", "          ");
+    if (fixes[i].latitude_chars) std::copy_n(fixes[i].latitude_chars, 9, h.bytes().begin() + 22);
     h.SetDistance(fixes[i].distance);
     test::PutHeader(bytes, (leading_junk_units + kStepUnits * static_cast<std::int64_t>(i)) * unit, h);
   }
@@ -285,15 +288,30 @@ TEST(GpxExport, StopStillWritesTheFooterAndTheBusyFlagIsHeld) {
   EXPECT_EQ(text.substr(text.size() - GpxFooterText().size()), GpxFooterText());
 }
 
-TEST(GpxExport, InvalidDateEndsTheExportWithACompleteFile) {
-  const std::vector<Fix> fixes = {{At(0), kMoscow, 0}, {{2012, 2, 30, 12, 0, 0}, kMoscow, 0}, {At(9), kMoscow, 0}};
+TEST(GpxExport, ImpossibleDatesArePassedOverAndImpossiblePlacesEndATrack) {
+  // A frame dated 30 February (the date lies outside the CRC) neither makes
+  // a point nor ends the track; digits that name no place ("9999.9999", 100
+  // degrees north) are no fix: they end the track.
+  const std::vector<Fix> fixes = {{At(0), kMoscow, 0},
+                                  {{2012, 2, 30, 12, 0, 0}, kMoscow, 0},
+                                  {At(9), kMoscow, 0},
+                                  {At(14), kMoscow, 0, "9999.9999"},
+                                  {{2012, 4, 31, 0, 0, 0}, std::nullopt, 0},
+                                  {At(20), kMoscow, 0}};
   Player p(TrackRecording(fixes));
   TrackSpacing spacing;
   const std::string out = TempFile("bad_date.gpx");
-  EXPECT_THROW(ExportGpxBlock(*p.engine, p.host, Defaults(), spacing, out, 0, 0), InvalidDateError);
+  const GpxExportResult r = ExportGpxBlock(*p.engine, p.host, Defaults(), spacing, out, 0, 0);
+  EXPECT_EQ(r.examined, 6);
+  EXPECT_EQ(r.undated, 2);
+  EXPECT_EQ(r.points, 3);
+  EXPECT_EQ(r.breaks, 1);
   EXPECT_FALSE(p.engine->Busy());
-  EXPECT_EQ(ReadWhole(out), GpxHeaderText() + TrackPointText(55.75205666666667, 37.6, PointTime(At(0))) +
-                                GpxFooterText());
+  const std::string moscow = "<trkpt lat=\"55.75206\" lon=\"37.6\">\r\n";
+  EXPECT_EQ(ReadWhole(out), GpxHeaderText() + moscow + "<time>2012-03-07T10:05:09.000Z</time>\r\n</trkpt>\r\n" +
+                                moscow + "<time>2012-03-07T10:05:18.000Z</time>\r\n</trkpt>\r\n" +
+                                GpxSegmentBreakText() + moscow +
+                                "<time>2012-03-07T10:05:29.000Z</time>\r\n</trkpt>\r\n" + GpxFooterText());
 }
 
 TEST(GpxExport, NeverWritesOverTheRecording) {
@@ -476,6 +494,40 @@ TEST(WqtoolGpx, IntervalsAndCorrection) {
   EXPECT_EQ(points("--interval distance:1000km"), 1u);
   // The sample route has no jumps: the filter drops nothing.
   EXPECT_EQ(points("--correction off"), every_second);
+}
+
+TEST(WqtoolGpx, UtcOffsetAndFramesPassedOver) {
+  const std::string in = TempFile("gpx_offset.wq");
+  {
+    const auto bytes = TrackRecording({{At(0), kMoscow, 0}, {{2012, 2, 30, 12, 0, 0}, kMoscow, 0}, {At(9), kMoscow, 0}});
+    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  }
+  const std::string out = TempFile("offset.gpx");
+  const struct {
+    const char* option;
+    const char* first_time;  // the frame is at 2012-03-07 14:05:09 by the recorder's clock
+  } cases[] = {
+      {"", "2012-03-07T10:05:09.000Z"},
+      {"--utc-offset 0", "2012-03-07T14:05:09.000Z"},
+      {"--utc-offset -3.5", "2012-03-07T17:35:09.000Z"},
+      {"--utc-offset +5.5", "2012-03-07T08:35:09.000Z"},
+      {"--utc-offset 14", "2012-03-07T00:05:09.000Z"},
+  };
+  for (const auto& c : cases) {
+    const auto r = RunWqtool("gpx '" + in + "' -o '" + out + "' " + c.option);
+    ASSERT_EQ(r.status, 0) << c.option << ": " << r.err;
+    const std::string text = ReadWhole(out);
+    EXPECT_NE(text.find(std::string("<time>") + c.first_time), std::string::npos) << c.option;
+    EXPECT_NE(r.err.find("1 frame passed over"), std::string::npos) << r.err;
+    EXPECT_EQ(Latitudes(out).size(), 2u) << c.option;
+  }
+  for (const char* bad : {"14.5", "-12.5", "5.25", "east", ""}) {
+    const auto r = RunWqtool("gpx '" + in + "' -o '" + out + "' --utc-offset '" + bad + "'");
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_NE(r.err.find("--utc-offset must be a number of hours from -12 to 14 in steps of 0.5"), std::string::npos)
+        << bad << ": " << r.err;
+  }
 }
 
 TEST(WqtoolGpx, Errors) {

@@ -7,6 +7,7 @@
 #include "export/track_point.h"
 #include "export/track_settings.h"
 #include "export/track_spacing.h"
+#include "platform/ini_file.h"
 #include "player/playback_engine.h"
 #include "recording_builder.h"
 
@@ -50,6 +51,19 @@ TEST(TrackPoint, PointTimeIsFourHoursBack) {
       {{2012, 3, 7, 4, 0, 0}, {2012, 3, 7, 0, 0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(PointTime(c.frame), c.point) << c.frame.Iso();
+}
+
+TEST(TrackPoint, PointTimeIsTheFrameTimeLessTheClocksLeadOverUtc) {
+  const DateTime frame{2012, 3, 7, 2, 15, 9};
+  const struct {
+    double hours;
+    DateTime point;
+  } cases[] = {
+      {4, {2012, 3, 6, 22, 15, 9}},   {0, frame},
+      {5.5, {2012, 3, 6, 20, 45, 9}}, {-3.5, {2012, 3, 7, 5, 45, 9}},
+      {14, {2012, 3, 6, 12, 15, 9}},  {-12, {2012, 3, 7, 14, 15, 9}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PointTime(frame, c.hours), c.point) << c.hours;
 }
 
 TEST(TrackPoint, MillisecondsCountFromTheStartOfTheDateTimeScale) {
@@ -150,6 +164,80 @@ TEST(TrackSettings, DialogLoadsAndSavesTheKindInForce) {
   const TrackSetupState w = LoadTrackSetup(wild);
   EXPECT_EQ(w.seTimeValue, 60);
   EXPECT_EQ(w.seKorr, 1);
+}
+
+TEST(TrackSettings, KeysReadFromTheSettingsFileAreBroughtIntoTheirRanges) {
+  // Each row: the TrkSave lines of a settings file and the settings read.
+  const struct {
+    const char* lines;
+    int mode, unit, value;
+    int correction;
+    double utc_offset;
+  } cases[] = {
+      {"", 0, 0, 1, 100, 4},
+      {"TrkMode=1\nTrkInt=1\nTrkValue=20\nCorrectionValue=30\nUtcOffset=-3.5", 1, 1, 20, 30, -3.5},
+      {"UtcOffset=5,5", 0, 0, 1, 100, 5.5},
+      {"UtcOffset=5.3", 0, 0, 1, 100, 5.5},    // onto the half-hour steps
+      {"UtcOffset=+14", 0, 0, 1, 100, 14},
+      // Out of range: choices and the offset fall back to their defaults,
+      // sizes and thresholds go to the nearer end.
+      {"TrkMode=99\nTrkInt=-5\nTrkValue=-7\nCorrectionValue=-20", 0, 0, 1, 1, 4},
+      {"TrkMode=1\nTrkInt=2\nTrkValue=5000\nCorrectionValue=250", 1, 0, 1000, 100, 4},
+      {"TrkMode=0\nTrkValue=100", 0, 0, 60, 100, 4},
+      {"TrkMode=2\nTrkInt=2\nTrkValue=20000", 2, 2, 10000, 100, 4},
+      {"UtcOffset=14.5", 0, 0, 1, 100, 4},
+      {"UtcOffset=-13", 0, 0, 1, 100, 4},
+      {"UtcOffset=east\nTrkMode=one", 0, 0, 1, 100, 4},
+      {"UtcOffset=nan", 0, 0, 1, 100, 4},
+      {"UtcOffset=1e300", 0, 0, 1, 100, 4},
+  };
+  for (const auto& c : cases) {
+    const TrackSettings s = ReadTrackSettings(IniFile::Parse(std::string("[TrkSave]\n") + c.lines));
+    EXPECT_EQ(s.TrkMode, c.mode) << c.lines;
+    EXPECT_EQ(s.TrkInt, c.unit) << c.lines;
+    EXPECT_EQ(s.TrkValue, c.value) << c.lines;
+    EXPECT_EQ(s.CorrectionValue, c.correction) << c.lines;
+    EXPECT_EQ(s.UtcOffset, c.utc_offset) << c.lines;
+  }
+  // The intervals are derived from the values as bounded.
+  const TrackSettings negative = ReadTrackSettings(IniFile::Parse("[TrkSave]\nTrkValue=-5\n"));
+  EXPECT_EQ(negative.time_interval_ms, 1000);
+}
+
+TEST(TrackSettings, KeysAreWrittenInTheirOrderAndReadBack) {
+  TrackSettings s;
+  s.TrkMode = 1;
+  s.TrkInt = 1;
+  s.TrkValue = 3;
+  s.Correction = false;
+  s.CorrectionValue = 7;
+  s.LLView = false;
+  s.ViewTrek = true;
+  s.UtcOffset = -9.5;
+  IniFile ini;
+  WriteTrackSettings(ini, s);
+  EXPECT_EQ(ini.Text(),
+            "[TrkSave]\r\nLLView=0\r\nViewTrek=1\r\nViewMode=1\r\nTrkMode=1\r\nTrkInt=1\r\nTrkValue=3\r\n"
+            "map_visible=0\r\nCorrection=0\r\nCorrectionValue=7\r\nUtcOffset=-9.5\r\n");
+  const TrackSettings back = ReadTrackSettings(ini);
+  EXPECT_EQ(back.TrkMode, 1);
+  EXPECT_EQ(back.distance_interval_m, 3000);
+  EXPECT_FALSE(back.Correction);
+  EXPECT_EQ(back.UtcOffset, -9.5);
+  s.UtcOffset = 4;
+  WriteTrackSettings(ini, s);
+  EXPECT_EQ(ini.Value("TrkSave", "UtcOffset"), "4");
+}
+
+TEST(TrackSettings, DialogCarriesTheUtcOffset) {
+  TrackSettings s;
+  s.UtcOffset = 5.5;
+  TrackSetupState d = LoadTrackSetup(s);
+  EXPECT_EQ(d.seUtcOffset, 5.5);
+  d.seUtcOffset = -2.5;
+  SaveTrackSetup(d, s);
+  EXPECT_EQ(s.UtcOffset, -2.5);
+  EXPECT_EQ(TrackSetupState{}.seUtcOffset, 4);
 }
 
 // Feeds point times (seconds after a base time) and odometer readings to the

@@ -43,6 +43,7 @@ GpxExportResult Finish(const std::string& path, const GpxExportState& state, con
   result.points = state.points;
   result.breaks = state.breaks;
   result.examined = state.examined;
+  result.undated = state.undated;
   result.stopped = engine.SearchStop();
   return result;
 }
@@ -79,9 +80,15 @@ void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& se
   if (!source.CheckHeader()) return;
   const FrameHeader header = source.Header();
   ++state.examined;
+  // The date bytes lie outside the header's CRC: a damaged card can name a
+  // day its month lacks. Such a frame is passed over, as the search does:
+  // it neither makes a point nor ends a track.
+  const DateTime frame_time = header.RawDateTime();
   const GpsPosition position = header.ParseGps();
-  if (position.valid) {
-    const DateTime point_time = PointTime(header.ExtractDateTime());
+  if (!DateTime::IsValidDate(frame_time.year, frame_time.month, frame_time.day)) {
+    ++state.undated;
+  } else if (position.valid) {
+    const DateTime point_time = PointTime(frame_time, settings.UtcOffset);
     spacing.Update(point_time, header.Distance());
     if (SpacingTest(spacing, settings, engine) && JumpFilterAccepts(state, settings, position)) {
       file.Write(TrackPointText(position.latitude, position.longitude, point_time));

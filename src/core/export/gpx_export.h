@@ -43,6 +43,7 @@ struct GpxExportState {
   std::int64_t points = 0;       ///< track points written
   std::int64_t breaks = 0;       ///< segment breaks written
   std::int64_t examined = 0;     ///< frame records examined (valid headers)
+  std::int64_t undated = 0;      ///< examined records passed over: their date does not exist
 };
 
 /// The jump filter for a point that passed the spacing test: with
@@ -60,8 +61,10 @@ bool JumpFilterAccepts(const GpxExportState& state, const TrackSettings& setting
 /// break once after a point. Then the examined record is passed (shown
 /// through the engine with `ViewMode`, else skipped unread) and the next 10
 /// records are skipped unread, judged by the examined record's colour. A
-/// header that fails the check costs one Unit. InvalidDateError for a fix
-/// whose day does not exist in its month.
+/// header that fails the check costs one Unit. A record whose day does not
+/// exist in its month is passed over and counted (`undated`): no point, no
+/// break, the previous position stays. Point times are the frames' less
+/// `UtcOffset` hours.
 void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings, TrackSpacing& spacing,
              GpxExportState& state, ExportFile& file);
 
@@ -71,6 +74,7 @@ struct GpxExportResult {
   std::int64_t points = 0;     ///< track points written
   std::int64_t breaks = 0;     ///< segment breaks written
   std::int64_t examined = 0;   ///< frame records examined
+  std::int64_t undated = 0;    ///< examined records passed over for a day their month lacks
   bool stopped = false;        ///< the search stop flag ended the export
 };
 

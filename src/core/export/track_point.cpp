@@ -66,7 +66,9 @@ constexpr int kExactDigits = 12;
 
 DateTime AddSeconds(const DateTime& time, std::int64_t seconds) { return FromSeconds(SecondsOf(time) + seconds); }
 
-DateTime PointTime(const DateTime& frame_time) { return AddSeconds(frame_time, -kTrackHoursBehind * 3600); }
+DateTime PointTime(const DateTime& frame_time, double utc_offset_hours) {
+  return AddSeconds(frame_time, -std::llround(utc_offset_hours * 3600));
+}
 
 std::int64_t TrackMilliseconds(const DateTime& time) {
   return (SecondsOf(time) - kScaleStartDay * kSecondsPerDay) * 1000;

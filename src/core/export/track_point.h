@@ -1,24 +1,24 @@
 #pragma once
 // A track point as the GPX exports write it and the navigator map draws it:
-// the point time (the frame's clock is four hours ahead of UTC as far as the
-// track is concerned) and the three lines of a GPX track point.
+// the point time (the frame's time less the hours the recorder's clock runs
+// ahead of UTC) and the three lines of a GPX track point.
 
 #include <cstdint>
 #include <string>
 
+#include "export/track_settings.h"
 #include "recording/date_time.h"
 
 namespace wq {
-
-/// Hours between a frame's clock and the time written into a track.
-inline constexpr int kTrackHoursBehind = 4;
 
 /// `time` shifted by `seconds` (negative: back), across days, months and
 /// years.
 DateTime AddSeconds(const DateTime& time, std::int64_t seconds);
 
-/// The point time: the frame's date-time minus exactly 4 hours.
-DateTime PointTime(const DateTime& frame_time);
+/// The point time: the frame's date-time less `utc_offset_hours` (the hours
+/// the recorder's clock is ahead of UTC; whole and half hours), written as
+/// UTC.
+DateTime PointTime(const DateTime& frame_time, double utc_offset_hours = kDefaultUtcOffset);
 
 /// Whole milliseconds since the start of the date-time scale (midnight of
 /// 30 December 1899), the measure of the spacing test.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ini_file.h"
+
 namespace wq {
 
 namespace {
@@ -38,6 +40,51 @@ void TrackSettings::ComputeIntervals() {
   }
 }
 
+TrackSettings ReadTrackSettings(const IniFile& ini) {
+  using namespace track_keys;
+  TrackSettings s;
+  s.LLView = kLLView.Read(ini);
+  s.ViewTrek = kViewTrek.Read(ini);
+  s.ViewMode = kViewMode.Read(ini);
+  s.TrkMode = kTrkMode.Read(ini);
+  s.TrkInt = kTrkInt.Read(ini);
+  s.TrkValue = kTrkValue.Read(ini);
+  s.map_visible = kMapVisible.Read(ini);
+  s.Correction = kCorrection.Read(ini);
+  s.CorrectionValue = kCorrectionValue.Read(ini);
+  s.UtcOffset = kUtcOffset.Read(ini);
+  // The unit and the value mean something only for the kind in force.
+  switch (s.Kind()) {
+    case TrackKind::Time:
+      if (!InList(s.TrkInt, kTimeUnitMs)) s.TrkInt = kTrkInt.fallback;
+      s.TrkValue = std::clamp(s.TrkValue, TrackSetupState::kTimeValueMin, TrackSetupState::kTimeValueMax);
+      break;
+    case TrackKind::Distance:
+      if (!InList(s.TrkInt, kDistanceUnitM)) s.TrkInt = kTrkInt.fallback;
+      s.TrkValue = std::clamp(s.TrkValue, TrackSetupState::kDistValueMin, TrackSetupState::kDistValueMax);
+      break;
+    case TrackKind::Frames:
+      s.TrkValue = std::clamp(s.TrkValue, TrackSetupState::kKadrValueMin, TrackSetupState::kKadrValueMax);
+      break;
+  }
+  s.ComputeIntervals();
+  return s;
+}
+
+void WriteTrackSettings(IniFile& ini, const TrackSettings& s) {
+  using namespace track_keys;
+  kLLView.Write(ini, s.LLView);
+  kViewTrek.Write(ini, s.ViewTrek);
+  kViewMode.Write(ini, s.ViewMode);
+  kTrkMode.Write(ini, s.TrkMode);
+  kTrkInt.Write(ini, s.TrkInt);
+  kTrkValue.Write(ini, s.TrkValue);
+  kMapVisible.Write(ini, s.map_visible);
+  kCorrection.Write(ini, s.Correction);
+  kCorrectionValue.Write(ini, s.CorrectionValue);
+  kUtcOffset.Write(ini, s.UtcOffset);
+}
+
 TrackSetupState LoadTrackSetup(const TrackSettings& settings) {
   TrackSetupState s;
   s.CheckBox1 = settings.LLView;
@@ -46,6 +93,7 @@ TrackSetupState LoadTrackSetup(const TrackSettings& settings) {
   s.cbKorr = settings.Correction;
   s.seKorr = std::clamp(settings.CorrectionValue, TrackSetupState::kKorrMin, TrackSetupState::kKorrMax);
   s.CheckBox2 = settings.ViewTrek;
+  s.seUtcOffset = track_keys::kUtcOffset.Bound(settings.UtcOffset);
   switch (settings.Kind()) {
     case TrackKind::Time:
       if (InList(settings.TrkInt, kTimeUnitMs)) s.cbTimeInt = settings.TrkInt;
@@ -69,6 +117,7 @@ void SaveTrackSetup(const TrackSetupState& state, TrackSettings& settings) {
   settings.TrkMode = std::clamp(state.RadioGroup1, 0, 2);
   settings.Correction = state.cbKorr;
   settings.CorrectionValue = state.seKorr;
+  settings.UtcOffset = track_keys::kUtcOffset.Bound(state.seUtcOffset);
   switch (settings.Kind()) {
     case TrackKind::Time:
       settings.TrkInt = state.cbTimeInt;

@@ -6,10 +6,19 @@
 
 #include <cstdint>
 
+#include "platform/ini_keys.h"
+
 namespace wq {
+
+class IniFile;
 
 /// `TrkMode`: what the interval between two track points counts.
 enum class TrackKind { Time = 0, Distance = 1, Frames = 2 };
+
+/// Hours the recorder's clock runs ahead of UTC: a track point's time is the
+/// frame's time less this. The recorder was made for a clock 4 hours ahead.
+inline constexpr double kDefaultUtcOffset = 4;
+inline constexpr double kMinUtcOffset = -12, kMaxUtcOffset = 14, kUtcOffsetStep = 0.5;
 
 /// The `TrkSave` keys (read at start-up, written at shut-down by the main
 /// window) and the intervals derived from them.
@@ -23,6 +32,7 @@ struct TrackSettings {
   bool LLView = true;         ///< the titles show the position
   bool ViewTrek = false;      ///< the navigator draws the track line
   bool map_visible = false;   ///< the navigator window is shown
+  double UtcOffset = kDefaultUtcOffset;  ///< hours the frames' clock is ahead of UTC
 
   // Derived intervals, valid for the kind in force once ComputeIntervals ran.
   std::int64_t time_interval_ms = 0;
@@ -39,6 +49,33 @@ struct TrackSettings {
   /// and when the dialog is saved.
   void ComputeIntervals();
 };
+
+/// The `TrkSave` keys. `TrkInt` and `TrkValue` are further held to the unit
+/// list and the value range of the kind in force when they are read.
+namespace track_keys {
+inline constexpr std::string_view kSection = "TrkSave";
+inline constexpr IntKey kTrkMode{kSection, "TrkMode", 0, 0, 2};
+inline constexpr IntKey kTrkInt{kSection, "TrkInt", 0, 0, 2};
+inline constexpr IntKey kTrkValue{kSection, "TrkValue", 1, 1, 10000, OutOfRange::Clamp};
+inline constexpr BoolKey kCorrection{kSection, "Correction", true};
+inline constexpr IntKey kCorrectionValue{kSection, "CorrectionValue", 100, 1, 100, OutOfRange::Clamp};
+inline constexpr BoolKey kViewMode{kSection, "ViewMode", true};
+inline constexpr BoolKey kLLView{kSection, "LLView", true};
+inline constexpr BoolKey kViewTrek{kSection, "ViewTrek", false};
+inline constexpr BoolKey kMapVisible{kSection, "map_visible", false};
+inline constexpr StepKey kUtcOffset{kSection,     "UtcOffset",    kDefaultUtcOffset,
+                                    kMinUtcOffset, kMaxUtcOffset, kUtcOffsetStep};
+}  // namespace track_keys
+
+/// Reads the `TrkSave` keys, each brought into its range (a missing or
+/// unusable value gives its default), and derives the intervals. `TrkInt`
+/// outside the kind's unit list gives the first unit; `TrkValue` is held to
+/// the kind's range (time 1..60, distance 1..1000, frames 1..10000).
+TrackSettings ReadTrackSettings(const IniFile& ini);
+/// Writes the `TrkSave` keys: `LLView`, `ViewTrek`, `ViewMode`, `TrkMode`,
+/// `TrkInt`, `TrkValue`, `map_visible`, `Correction`, `CorrectionValue` and
+/// `UtcOffset`, in that order.
+void WriteTrackSettings(IniFile& ini, const TrackSettings& settings);
 
 /// The controls of the dialog `TGPSsetup`; the initial states are those of a
 /// freshly created dialog.
@@ -59,6 +96,7 @@ struct TrackSetupState {
   bool cbView = true;       ///< "Вывод изображения на экран"
   bool CheckBox1 = true;    ///< "Показывать координаты "
   bool CheckBox2 = false;   ///< "Показывать трек на карте G."
+  double seUtcOffset = kDefaultUtcOffset;  ///< hours the recorder's clock is ahead of UTC, -12..14 by 0.5
 
   /// Enabled states: only the controls of the chosen kind are enabled.
   bool TimeControlsEnabled() const { return RadioGroup1 == 0; }
@@ -73,7 +111,7 @@ struct TrackSetupState {
 TrackSetupState LoadTrackSetup(const TrackSettings& settings);
 
 /// "Сохранить": stores `ViewTrek`, `LLView`, `ViewMode`, `TrkMode`,
-/// `Correction` and `CorrectionValue` from the controls, then the unit and
+/// `Correction`, `CorrectionValue` and `UtcOffset` from the controls, then the unit and
 /// value of the chosen kind (frames: only `TrkValue`, `TrkInt` stays), and
 /// derives that kind's interval.
 void SaveTrackSetup(const TrackSetupState& state, TrackSettings& settings);

@@ -102,7 +102,9 @@ GpsPosition FrameHeader::ParseGps() const {
   GpsPosition p;
   p.latitude = static_cast<double>(lat);
   p.longitude = static_cast<double>(lon);
-  p.valid = valid && lat > 0 && lon > 0;
+  // The digits alone allow 99 degrees 99 minutes of latitude and 999 degrees
+  // of longitude; no place on earth lies beyond 90 and 180.
+  p.valid = valid && lat > 0 && lon > 0 && lat <= 90 && lon <= 180;
   return p;
 }
 

@@ -104,7 +104,10 @@ class FrameHeader {
   DateTime RawDateTime() const;
   /// RawDateTime, refused with InvalidDateError for a day its month lacks.
   DateTime ExtractDateTime() const;
-  /// Parses the GPS view; any non-digit counts as 0 and makes it invalid.
+  /// Parses the GPS view; any non-digit counts as 0 and makes it invalid, as
+  /// does a zero coordinate or one beyond 90 degrees of latitude or 180 of
+  /// longitude. Every test of a valid position (titles, clip list, track)
+  /// goes through here.
   GpsPosition ParseGps() const;
 
   // Writers of Recordings (the sample generator, the card tools).
