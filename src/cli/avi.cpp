@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -40,8 +41,10 @@ std::string Help() {
          codecs +
          " (default none)\n"
          "  --compose          \"Компоновать камеры в один кадр\": the main view on the\n"
-         "                     left, the picture-in-picture view on the right, at half\n"
-         "                     the rate (not with --view quad)\n"
+         "                     left, the picture-in-picture view on the right; one\n"
+         "                     frame for every two pictures, at half the rate (5 fps\n"
+         "                     gives 2.5). Refused with --view quad, which already\n"
+         "                     shows every camera in one frame\n"
          "  --pip-view V       picture-in-picture view for --compose: all, 1, 2, 3, 4\n"
          "                     or quad (default all)\n" +
          kPresentOptionsHelp;
@@ -75,7 +78,6 @@ class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
   wq::ConstPictureView PipPicture() const override { return m_player.PipPicture(); }
 
   void Warn(std::string_view text) override { std::fprintf(stderr, "wqtool avi: %s\n", OneLine(text).c_str()); }
-  void ShowError(std::string_view text) override { m_error = OneLine(text); }
 
   void Progress(std::int64_t position, std::int64_t maximum) override {
     if (!m_tty || maximum <= 0) return;
@@ -88,8 +90,6 @@ class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
   void EndProgress() {
     if (m_progress_shown) std::fputs("\r    \r", stderr);
   }
-
-  const std::string& Error() const { return m_error; }
 
  private:
   // The message boxes' "\n\r" line breaks become blanks on a terminal line.
@@ -111,8 +111,48 @@ class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
   bool m_tty;
   int m_percent = -1;
   bool m_progress_shown = false;
-  std::string m_error;
 };
+
+// Why the export failed, in words that tell the causes apart, with the
+// system's reason when the system refused something.
+std::string FailureReason(const wq::AviError& error, const std::string& out) {
+  using wq::AviCause;
+  const std::string name = "'" + out + "'";
+  std::string why;
+  switch (error.cause) {
+    case AviCause::None: return {};
+    case AviCause::BadParameters: why = "the frame size, rate or pixel format is out of range"; break;
+    case AviCause::NoFileName: why = "no output file name"; break;
+    case AviCause::TargetRefused:
+      why = name + " exists and may not be replaced (read-only, a block device, a pipe or a socket); it is left "
+                   "alone";
+      break;
+    case AviCause::TargetIsRecording: why = name + " is the recording itself; it is left alone"; break;
+    case AviCause::TargetIsFolder: why = name + " is a folder"; break;
+    case AviCause::CannotReplace: why = "cannot delete the existing " + name; break;
+    case AviCause::CannotCreate: why = "cannot create " + name; break;
+    case AviCause::CannotWrite:
+      why = "cannot write " + name + " (it keeps the frames written before)";
+      break;
+    case AviCause::OutOfMemory: why = "out of memory"; break;
+    case AviCause::UnknownCodec: why = "no codec has that code"; break;
+    case AviCause::CodecRefused: why = "the codec cannot compress frames of this size"; break;
+    case AviCause::FrameOutOfTurn:
+    case AviCause::FrameSize:
+    case AviCause::NotReady: why = "a frame did not fit the stream"; break;
+    case AviCause::IndexFull: why = "the file's index is full"; break;
+  }
+  if (error.system_error != 0) why += std::string(": ") + std::strerror(error.system_error);
+  return why;
+}
+
+// Frames per second as a number: "5", "2.5".
+std::string FpsText(int rate, int scale) {
+  if (rate % scale == 0) return std::to_string(rate / scale);
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(rate) / scale);
+  return text;
+}
 
 int RunAvi(int argc, char** argv) {
   std::set<std::string> flags = PresentFlags();
@@ -151,6 +191,11 @@ int RunAvi(int argc, char** argv) {
   values.height = options.height;
   values.compression = codec != nullptr;
   values.multipl = args.Has("--compose");
+  // The program leaves compose mode out of force in the quad view; said
+  // outright here, so that the option is not silently ignored.
+  if (values.multipl && options.settings.layout == wq::CameraLayout::Quad)
+    throw UsageError("--compose cannot be used with --view quad: the quad view already shows every camera in "
+                     "one frame");
   const wq::AviBuild build = wq::BuildAviProperty(values, options.settings.layout);
 
   wq::AviExportSettings settings;
@@ -173,9 +218,9 @@ int RunAvi(int argc, char** argv) {
   ::sigaction(SIGINT, &previous, nullptr);
   host.EndProgress();
 
-  if (!host.Error().empty()) throw std::runtime_error(host.Error() + " (" + *out + ")");
-  std::printf("%s: %d frames of %dx%d at %d fps\n", out->c_str(), result.frames, build.property.width,
-              build.property.height, build.property.rate);
+  if (result.failure) throw std::runtime_error(FailureReason(result.failure, *out));
+  std::printf("%s: %d frames of %dx%d at %s fps\n", out->c_str(), result.frames, build.property.width,
+              build.property.height, FpsText(build.property.rate, build.property.scale).c_str());
   if (result.stopped && g_interrupted != 0) {
     std::fprintf(stderr, "wqtool avi: stopped; the file holds the frames written so far\n");
     return 1;

@@ -154,7 +154,8 @@ TEST_F(AviExport, BlockFramesArePresentedPicturesOfTheShownCameras) {
     std::size_t frames;
   } table[] = {
       {AviPixelFormat::Bits24, CameraLayout::Channel2, "bgr24", 10},
-      {AviPixelFormat::Bits32, CameraLayout::All, "bgr0", 40},
+      // ffmpeg reads the fourth byte as alpha: opaque.
+      {AviPixelFormat::Bits32, CameraLayout::All, "bgra", 40},
       {AviPixelFormat::Bits16, CameraLayout::Quad, "rgb555le", 40},
   };
   for (const auto& row : table) {
@@ -196,7 +197,7 @@ TEST_F(AviExport, BlockFramesArePresentedPicturesOfTheShownCameras) {
           expected += static_cast<char>(v >> 8);
         } else {
           expected.append(bgr, i, 3);
-          if (row.format == AviPixelFormat::Bits32) expected += '\0';
+          if (row.format == AviPixelFormat::Bits32) expected += '\xFF';
         }
       }
     }
@@ -240,6 +241,7 @@ TEST_F(AviExport, ComposeModeSideBySideEverySecondPicture) {
     ASSERT_TRUE(build.compose);
     AviExportSettings s = Settings(out, build.property.width, build.property.height, AviPixelFormat::Bits24,
                                    build.property.rate);
+    s.property.scale = build.property.scale;
     s.compose = true;
     const AviExportResult r = ExportBlockAvi(*w.engine, w, w, s);
 
@@ -258,7 +260,8 @@ TEST_F(AviExport, ComposeModeSideBySideEverySecondPicture) {
     auto probe = avitest::Probe(out);
     EXPECT_EQ(probe["nb_read_frames"], "20") << probe["error"];
     EXPECT_EQ(probe["width"], "680");
-    EXPECT_EQ(probe["r_frame_rate"], "12/1");
+    // 25 pictures a second, one frame for two: 12.5 frames a second.
+    EXPECT_EQ(probe["r_frame_rate"], "25/2");
     int status = -1;
     const std::string decoded = avitest::DecodeAll(out, "bgr24", &status);
     ASSERT_EQ(decoded.size(), 20u * 680 * 256 * 3);
@@ -376,6 +379,7 @@ TEST_F(AviExport, UnknownCodecIsReported) {
   const AviExportResult r = ExportBlockAvi(*w.engine, w, w, s);
   EXPECT_FALSE(r.ready);
   EXPECT_EQ(r.error, avierr::kNoCompressor);
+  EXPECT_EQ(r.failure.cause, AviCause::UnknownCodec);
   ASSERT_EQ(w.errors.size(), 1u);
   EXPECT_EQ(w.errors[0], "Файл без компрессии.");
   EXPECT_EQ(r.frames, 0);
@@ -426,6 +430,7 @@ TEST_F(AviExport, BatchNameOfACapitalisedRecordingIsTheRecordingAndIsRefused) {
       if (row.refused) {
         EXPECT_FALSE(r.ready) << name;
         EXPECT_EQ(r.error, avierr::kFileOpen);
+        EXPECT_EQ(r.failure.cause, AviCause::TargetIsRecording);
         ASSERT_EQ(w.errors.size(), 1u);
         EXPECT_EQ(w.errors[0], "Невозможно открыть файл.");
         EXPECT_EQ(r.frames, 0);
@@ -450,6 +455,7 @@ TEST_F(AviExport, ReadOnlyTargetIsRefusedUntouched) {
   EXPECT_FALSE(r.ready);
   ASSERT_EQ(w.errors.size(), 1u);
   EXPECT_EQ(w.errors[0], "Невозможно открыть файл!!!");
+  EXPECT_EQ(r.failure.cause, AviCause::TargetRefused);
   EXPECT_EQ(avitest::Run("cat '" + out + "'"), "kept");
 }
 

@@ -39,16 +39,20 @@ TEST(AviProperty, BuildFromTheDialog) {
     bool multipl;
     CameraLayout layout;
     bool compose;
-    int built_rate, built_width;
+    int built_rate, built_scale, built_width;
     AviPixelFormat format;
   } table[] = {
-      {"plain", 5, 340, 256, 1, false, CameraLayout::All, false, 5, 340, AviPixelFormat::Bits24},
-      {"compose halves the rate, doubles the width", 25, 340, 256, 0, true, CameraLayout::Channel1, true, 12, 680,
-       AviPixelFormat::Bits16},
-      {"compose at rate 1 keeps 1", 1, 340, 256, 2, true, CameraLayout::All, true, 1, 680, AviPixelFormat::Bits32},
-      {"compose is not in force in Quad", 25, 340, 256, 1, true, CameraLayout::Quad, false, 25, 340,
+      {"plain", 5, 340, 256, 1, false, CameraLayout::All, false, 5, 1, 340, AviPixelFormat::Bits24},
+      // One frame for two pictures: exactly half the rate, 25/2 and 5/2.
+      {"compose halves the rate, doubles the width", 25, 340, 256, 0, true, CameraLayout::Channel1, true, 25, 2,
+       680, AviPixelFormat::Bits16},
+      {"compose at 5 pictures a second is 2.5 frames", 5, 340, 256, 1, true, CameraLayout::All, true, 5, 2, 680,
        AviPixelFormat::Bits24},
-      {"any other quality index is 24 bits", 5, 640, 480, 7, false, CameraLayout::All, false, 5, 640,
+      {"compose at rate 1 is half a frame a second", 1, 340, 256, 2, true, CameraLayout::All, true, 1, 2, 680,
+       AviPixelFormat::Bits32},
+      {"compose is not in force in Quad", 25, 340, 256, 1, true, CameraLayout::Quad, false, 25, 1, 340,
+       AviPixelFormat::Bits24},
+      {"any other quality index is 24 bits", 5, 640, 480, 7, false, CameraLayout::All, false, 5, 1, 640,
        AviPixelFormat::Bits24},
   };
   for (const auto& row : table) {
@@ -62,6 +66,7 @@ TEST(AviProperty, BuildFromTheDialog) {
     const AviBuild b = BuildAviProperty(v, row.layout);
     EXPECT_EQ(b.compose, row.compose) << row.name;
     EXPECT_EQ(b.property.rate, row.built_rate) << row.name;
+    EXPECT_EQ(b.property.scale, row.built_scale) << row.name;
     EXPECT_EQ(b.property.width, row.built_width) << row.name;
     EXPECT_EQ(b.property.height, row.height) << row.name;
     EXPECT_EQ(b.property.pixel_format, row.format) << row.name;
@@ -145,6 +150,24 @@ TEST(AviSettings, KeysOfTheSettingsFile) {
   EXPECT_EQ(back.pixel_format_index, 2);
   EXPECT_TRUE(back.multipl);
   EXPECT_EQ(back.handler, 0x47504A4D);
+}
+
+TEST(AviSettings, KeysOutOfRangeReadAsTheirDefaults) {
+  const struct {
+    const char* text;
+    int pixel_format_index;
+    std::int32_t handler;
+  } table[] = {
+      {"[AviSave]\nAviPixelFormat=-99\n[Avi]\nHandler=-1\n", 1, 0},
+      {"[AviSave]\nAviPixelFormat=3\n[Avi]\nHandler=1145656920\n", 1, 0},  // "XVID": no codec of ours
+      {"[AviSave]\nAviPixelFormat=0\n[Avi]\nHandler=827737670\n", 0, FourCc('F', 'F', 'V', '1')},
+      {"[AviSave]\nAviPixelFormat=2\n[Avi]\nHandler=0\n", 2, 0},
+  };
+  for (const auto& row : table) {
+    const AviSettings s = ReadAviSettings(IniFile::Parse(row.text), "/opt/wqplay/");
+    EXPECT_EQ(s.pixel_format_index, row.pixel_format_index) << row.text;
+    EXPECT_EQ(s.handler, row.handler) << row.text;
+  }
 }
 
 }  // namespace

@@ -131,10 +131,8 @@ TEST_F(WqtoolAvi, ComposeMode) {
   } table[] = {
       // Camera 1 on the left, camera 2 on the right: one frame per two of
       // the 40 pictures, at half the rate.
-      {"--compose --view 1 --pip-view 2", "1280", "2/1", 20, true},
-      {"--compose --fps 1 --size 340x256", "680", "1/1", 20, true},
-      // Not in force with the Quad layout.
-      {"--compose --view quad", "640", "5/1", 40, false},
+      {"--compose --view 1 --pip-view 2", "1280", "5/2", 20, true},
+      {"--compose --fps 1 --size 340x256", "680", "1/2", 20, true},
   };
   for (const auto& row : table) {
     const auto r = RunWqtool("avi '" + recording + "' -o '" + out + "' " + row.options);
@@ -145,6 +143,15 @@ TEST_F(WqtoolAvi, ComposeMode) {
     EXPECT_EQ(probe["r_frame_rate"], row.rate) << row.options;
     EXPECT_EQ(probe["nb_read_frames"], std::to_string(row.frames)) << row.options;
   }
+  // 2.5 frames a second play the pictures at the rate they were taken.
+  const auto said = RunWqtool("avi '" + recording + "' -o '" + out + "' --compose --view 1 --pip-view 2");
+  EXPECT_NE(said.out.find("at 2.5 fps"), std::string::npos) << said.out;
+  // The quad view already shows every camera: refused, not ignored.
+  std::filesystem::remove(out);
+  const auto quad = RunWqtool("avi '" + recording + "' -o '" + out + "' --compose --view quad");
+  EXPECT_EQ(quad.status, 1);
+  EXPECT_NE(quad.err.find("--compose cannot be used with --view quad"), std::string::npos) << quad.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(WqtoolAvi, BlockMarks) {
@@ -179,11 +186,16 @@ TEST_F(WqtoolAvi, Failures) {
     std::string args;
     std::string message;
   } table[] = {
-      {"'" + capital + "' -o '" + capital + "'", "Невозможно открыть файл."},
+      // Each failure says its own cause, with the system's reason.
+      {"'" + capital + "' -o '" + capital + "'", "is the recording itself"},
       {"'" + capital + "' -o '" + dir + "/../" + std::filesystem::path(dir).filename().string() + "/REC.WQ'",
-       "Невозможно открыть файл."},
-      {"'" + recording + "' -o '" + read_only + "'", "Невозможно открыть файл!!!"},
-      {"'" + recording + "' -o /dev/full", "Ведется запись в файл."},
+       "is the recording itself"},
+      {"'" + recording + "' -o '" + read_only + "'", "exists and may not be replaced"},
+      {"'" + recording + "' -o '" + dir + "/no/such/folder/out.avi'", "cannot create '" + dir +
+       "/no/such/folder/out.avi': No such file or directory"},
+      {"'" + recording + "' -o '" + dir + "'", "is a folder"},
+      {"'" + recording + "' -o /dev/full", "cannot write '/dev/full' (it keeps the frames written before): No "
+       "space left on device"},
       {"'" + recording + "' -o '" + out + "' --codec xvid", "unknown --codec"},
       {"'" + recording + "' -o '" + out + "' --bits 8", "--bits"},
       {"'" + recording + "' -o '" + out + "' --fps 0", "--fps"},
@@ -208,7 +220,7 @@ TEST_F(WqtoolAvi, FileSizeLimitLeavesAPlayableFile) {
   int status = -1;
   const std::string err = avitest::Run(command, &status);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(err.find("Ведется запись в файл."), std::string::npos) << err;
+  EXPECT_NE(err.find("File too large"), std::string::npos) << err;
   const avitest::FileBytes f(out);
   const avitest::AviLayout a = avitest::WalkAvi(f);
   EXPECT_TRUE(a.problems.empty()) << a.problems.front();

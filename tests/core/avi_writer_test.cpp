@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -188,6 +189,28 @@ TEST(TAviWriter, TinyFileByHand) {
   std::remove(path.c_str());
 }
 
+TEST(TAviWriter, RateOverScale) {
+  // A composed export writes one frame for two pictures: 5 pictures a second
+  // are 5/2 frames a second, not 2.
+  const std::string path = Temp("scale.avi");
+  AviStreamOptions o = Options(path, 2, 2);
+  o.rate = 5;
+  o.scale = 2;
+  {
+    TAviWriter w(o);
+    ASSERT_TRUE(w.Ready()) << w.ErrorText();
+    const Surface s = Pattern(2, 2, 0);
+    ASSERT_EQ(w.AddFrame(0, s.View()), 0u);
+  }
+  const FileBytes f(path);
+  const avitest::AviLayout a = avitest::WalkAvi(f);
+  EXPECT_EQ(f.U32(a.avih_at), 400000u);     // microseconds per frame
+  EXPECT_EQ(f.U32(a.avih_at + 4), 16u * 5 / 2);  // bytes per second
+  EXPECT_EQ(f.U32(a.strh_at + 20), 2u);     // scale
+  EXPECT_EQ(f.U32(a.strh_at + 24), 5u);     // rate
+  std::remove(path.c_str());
+}
+
 TEST(TAviWriter, PixelFormatsAsDibRows) {
   // One row of three pixels: the padding of each format shows.
   Surface s(3, 1);
@@ -200,7 +223,9 @@ TEST(TAviWriter, PixelFormatsAsDibRows) {
       // RGB555: (255 >> 3) << 10 | (128 >> 3) << 5 | 8 >> 3 = 0x7E01.
       {AviPixelFormat::Bits16, Bytes({0x01, 0x7E, 0, 0, 0xFF, 0x7F, 0, 0})},
       {AviPixelFormat::Bits24, Bytes({8, 128, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0})},
-      {AviPixelFormat::Bits32, Bytes({8, 128, 255, 0, 0, 0, 0, 0, 255, 255, 255, 0})},
+      // The fourth byte is alpha to readers: 255, opaque, whatever the
+      // picture held there (0xAA, 0xFF, 0).
+      {AviPixelFormat::Bits32, Bytes({8, 128, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255})},
   };
   for (const auto& row : table) {
     const std::string path = Temp("format.avi");
@@ -390,19 +415,24 @@ TEST(TAviWriter, RefusedTargetsAreLeftAlone) {
   std::ofstream(read_only, std::ios::binary) << "old";
   ::chmod(read_only.c_str(), 0444);
 
+  // One code and text for the program, the cause and the system's reason
+  // to tell the failures apart.
   const struct {
     std::string target;
     std::uint32_t code;
     const char* text;
+    AviCause cause;
+    int system_error;
   } table[] = {
-      {recording, avierr::kFileOpen, "Невозможно открыть файл."},
-      {dir + "/./rec.wq", avierr::kFileOpen, "Невозможно открыть файл."},
-      {dir + "/link.avi", avierr::kFileOpen, "Невозможно открыть файл."},
-      {dir + "/hard.avi", avierr::kFileOpen, "Невозможно открыть файл."},
+      {recording, avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsRecording, 0},
+      {dir + "/./rec.wq", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsRecording, 0},
+      {dir + "/link.avi", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsRecording, 0},
+      {dir + "/hard.avi", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsRecording, 0},
       // Refused before anything else, also for root.
-      {read_only, 0, "Невозможно открыть файл!!!"},
-      {dir + "/no/such/folder.avi", avierr::kFileOpen, "Невозможно открыть файл."},
-      {dir, avierr::kFileOpen, "Невозможно открыть файл."},
+      {read_only, 0, "Невозможно открыть файл!!!", AviCause::TargetRefused, 0},
+      {dir + "/no/such/folder.avi", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::CannotCreate, ENOENT},
+      {dir, avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsFolder, EISDIR},
+      {"", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::NoFileName, 0},
   };
   for (const auto& row : table) {
     AviStreamOptions o = Options(row.target, 8, 8);
@@ -411,6 +441,8 @@ TEST(TAviWriter, RefusedTargetsAreLeftAlone) {
     EXPECT_FALSE(w.Ready()) << row.target;
     EXPECT_EQ(w.ErrorCode(), row.code) << row.target;
     EXPECT_EQ(w.ErrorText(), row.text) << row.target;
+    EXPECT_EQ(w.Error().cause, row.cause) << row.target;
+    EXPECT_EQ(w.Error().system_error, row.system_error) << row.target;
     EXPECT_EQ(w.Close(), 0u);
   }
   EXPECT_EQ(avitest::Run("cat '" + recording + "'"), content);
@@ -423,13 +455,16 @@ TEST(TAviWriter, BadParametersAndFrames) {
   const std::string path = Temp("params.avi");
   const struct {
     int width, height, rate;
-  } bad[] = {{0, 8, 5}, {8, 0, 5}, {8, 8, 0}, {32768, 8, 5}, {8, -1, 5}};
+    int scale = 1;
+  } bad[] = {{0, 8, 5}, {8, 0, 5}, {8, 8, 0}, {32768, 8, 5}, {8, -1, 5}, {8, 8, 5, 0}};
   for (const auto& b : bad) {
     AviStreamOptions o = Options(path, b.width, b.height);
     o.rate = b.rate;
+    o.scale = b.scale;
     TAviWriter w(o);
     EXPECT_FALSE(w.Ready());
     EXPECT_EQ(w.ErrorText(), "Неправильные параметры.");
+    EXPECT_EQ(w.Error().cause, AviCause::BadParameters);
     EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written for bad parameters";
   }
 
@@ -462,6 +497,8 @@ TEST(TAviWriter, FullDeviceGivesTheWriteError) {
     const Surface s = Pattern(8, 8, 0);
     EXPECT_EQ(w.AddFrame(0, s.View()), avierr::kFileWrite);
     EXPECT_EQ(w.ErrorText(), "Ведется запись в файл.");
+    EXPECT_EQ(w.Error().cause, AviCause::CannotWrite);
+    EXPECT_EQ(w.Error().system_error, ENOSPC);
     EXPECT_FALSE(w.Ready());
     EXPECT_EQ(w.Frames(), 0);
   }
@@ -491,7 +528,8 @@ TEST(TAviWriter, SizeLimitLeavesACompleteFileOfTheFramesBefore) {
       const Surface s = Pattern(width, height, k);
       error = w.AddFrame(k, s.View());
     }
-    const bool mapped = error == avierr::kFileWrite && w.ErrorText() == "Ведется запись в файл.";
+    const bool mapped = error == avierr::kFileWrite && w.ErrorText() == "Ведется запись в файл." &&
+                        w.Error().cause == AviCause::CannotWrite && w.Error().system_error == EFBIG;
     w.Close();
     ::_exit(mapped ? w.Frames() : 255);
   }

@@ -44,6 +44,14 @@ Bmp ReadBmp(const std::string& path) {
     const char* r = s.data() + offset + row * y;
     b.top_first.insert(b.top_first.end(), r, r + row);
   }
+  // The file holds 255 in every fourth byte (opaque to image tools); the
+  // decoder's picture, which the digests describe, holds 0 there.
+  std::size_t opaque = 0;
+  for (std::size_t i = 3; i < b.top_first.size(); i += 4) {
+    opaque += b.top_first[i] == 0xFF;
+    b.top_first[i] = 0;
+  }
+  EXPECT_EQ(opaque, b.top_first.size() / 4);
   return b;
 }
 

@@ -58,6 +58,7 @@ class AviRun {
     options.width = p.width;
     options.height = p.height;
     options.rate = p.rate;
+    options.scale = p.scale;
     options.pixel_format = p.pixel_format;
     options.handler = m_settings.handler;
     options.protected_path = m_engine.Source().Path();
@@ -110,6 +111,7 @@ class AviRun {
       const std::uint32_t closed = m_writer->Close();
       if (closed != 0 && m_result.error == 0) {
         m_result.error = closed;
+        m_result.failure = m_writer->Error();
         m_result.error_text = std::string(AviErrorText(closed));
         m_host.ShowError(m_result.error_text);
       }
@@ -128,6 +130,7 @@ class AviRun {
 
   bool Report() {
     m_result.error = m_writer->ErrorCode();
+    m_result.failure = m_writer->Error();
     m_result.error_text = m_writer->ErrorText();
     if (!m_result.error_text.empty()) m_host.ShowError(m_result.error_text);
     return false;

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "export/avi_property.h"
+#include "export/avi_writer.h"
 #include "player/surface.h"
 
 namespace wq {
@@ -86,6 +87,9 @@ struct AviExportResult {
   bool stopped = false;        ///< the search stop flag ended it early
   std::uint32_t error = 0;     ///< AVI error code of the failure, 0 when none
   std::string error_text;      ///< the text shown for the failure (empty when none)
+  /// The failure with its cause and the system's reason (the refused
+  /// read-only target included, whose code is 0).
+  AviError failure;
   /// The codec chosen (store it into `Handler`): the offered one unless the
   /// codec dialog chose another; unchanged when the dialog was cancelled.
   std::int32_t handler = 0;

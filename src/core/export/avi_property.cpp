@@ -3,20 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/avi_codec.h"
 #include "platform/ini_file.h"
 
 namespace wq {
+
+bool IsKnownAviHandler(int handler) { return FindAviCodec(handler) != nullptr; }
 
 AviSettings ReadAviSettings(const IniFile& ini, std::string_view program_folder) {
   using namespace avi_keys;
   AviSettings s;
   s.avi_path = ini.ReadString(kSection, kAviPath, "");
   if (s.avi_path.empty()) s.avi_path = std::string(program_folder);
-  s.pixel_format_index = ini.ReadInteger(kSection, kAviPixelFormat, 1);
-  s.proportions = ini.ReadBool(kSection, kAviProportions, true);
-  s.compression = ini.ReadBool(kSection, kAviCompression, false);
-  s.multipl = ini.ReadBool(kSection, kAviMultipl, false);
-  s.handler = ini.ReadInteger(kHandlerSection, kHandler, 0);
+  s.pixel_format_index = kAviPixelFormat.Read(ini);
+  s.proportions = kAviProportions.Read(ini);
+  s.compression = kAviCompression.Read(ini);
+  s.multipl = kAviMultipl.Read(ini);
+  s.handler = kHandler.Read(ini);
   return s;
 }
 
@@ -26,11 +29,11 @@ void WriteAviSettings(IniFile& ini, const AviSettings& s) {
   ini.WriteInteger(kSection, kAviDelay, s.delay);
   ini.WriteInteger(kSection, kAviHeight, s.height);
   ini.WriteInteger(kSection, kAviWidth, s.width);
-  ini.WriteInteger(kSection, kAviPixelFormat, s.pixel_format_index);
-  ini.WriteBool(kSection, kAviProportions, s.proportions);
-  ini.WriteBool(kSection, kAviCompression, s.compression);
-  ini.WriteBool(kSection, kAviMultipl, s.multipl);
-  ini.WriteInteger(kHandlerSection, kHandler, s.handler);
+  kAviPixelFormat.Write(ini, s.pixel_format_index);
+  kAviProportions.Write(ini, s.proportions);
+  kAviCompression.Write(ini, s.compression);
+  kAviMultipl.Write(ini, s.multipl);
+  kHandler.Write(ini, s.handler);
 }
 
 void ApplyAviDialogDefaults(AviDialogValues& v) {
@@ -120,8 +123,11 @@ AviBuild BuildAviProperty(const AviDialogValues& v, CameraLayout main_layout) {
   b.compose = v.multipl && main_layout != CameraLayout::Quad;
   TAviProperty& p = b.property;
   p.file_name = v.file_name;
-  p.rate = b.compose ? v.rate / 2 : v.rate;
-  if (p.rate <= 0) p.rate = 1;
+  // One frame is written for every two pictures taken: half the pictures'
+  // rate, kept exact as rate / 2 (halving by integer division would make 5
+  // pictures a second play back at 2 frames a second, a quarter too slow).
+  p.rate = v.rate <= 0 ? 1 : v.rate;
+  p.scale = b.compose ? 2 : 1;
   p.height = v.height;
   p.width = b.compose ? v.width * 2 : v.width;
   p.pixel_format = PixelFormatFromIndex(v.pixel_format_index);

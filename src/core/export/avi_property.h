@@ -9,25 +9,34 @@
 #include <string_view>
 
 #include "export/avi_writer.h"
+#include "platform/ini_keys.h"
 #include "player/camera_layout.h"
 
 namespace wq {
 
 class IniFile;
 
-/// Settings file sections and keys of the AVI export.
+/// A `Handler` the writer can honour: 0 or the code of one of the codecs.
+bool IsKnownAviHandler(int handler);
+
+/// Settings file sections and keys of the AVI export. The keys that are read
+/// are declared with their ranges: whatever the file holds is brought into
+/// them when read.
 namespace avi_keys {
 inline constexpr std::string_view kSection = "AviSave";
 inline constexpr std::string_view kAviPath = "AviPath";
-inline constexpr std::string_view kAviPixelFormat = "AviPixelFormat";
-inline constexpr std::string_view kAviProportions = "AviProportions";
-inline constexpr std::string_view kAviCompression = "AviCompression";
-inline constexpr std::string_view kAviMultipl = "AviMultipl";
+inline constexpr IntKey kAviPixelFormat{kSection, "AviPixelFormat", 1, 0, 2};
+inline constexpr BoolKey kAviProportions{kSection, "AviProportions", true};
+inline constexpr BoolKey kAviCompression{kSection, "AviCompression", false};
+inline constexpr BoolKey kAviMultipl{kSection, "AviMultipl", false};
 inline constexpr std::string_view kAviDelay = "AviDelay";
 inline constexpr std::string_view kAviHeight = "AviHeight";
 inline constexpr std::string_view kAviWidth = "AviWidth";
 inline constexpr std::string_view kHandlerSection = "Avi";
-inline constexpr std::string_view kHandler = "Handler";
+/// Any code outside the codecs (-1, a compressor of another system) reads as
+/// 0, the default codec.
+inline constexpr IntKey kHandler{kHandlerSection, "Handler", 0, INT32_MIN, INT32_MAX, OutOfRange::Default,
+                                 &IsKnownAviHandler};
 }  // namespace avi_keys
 
 /// The settings keys of the AVI export as plain data.
@@ -43,8 +52,9 @@ struct AviSettings {
   std::int32_t handler = 0;      ///< `Avi`/`Handler`: the codec chosen last
 };
 
-/// Reads the keys that are read (`AviPath` falls back to `program_folder`
-/// when missing or empty); the write-only keys keep their defaults.
+/// Reads the keys that are read, each brought into its range (`AviPath`
+/// falls back to `program_folder` when missing or empty); the write-only
+/// keys keep their defaults.
 AviSettings ReadAviSettings(const IniFile& ini, std::string_view program_folder);
 /// Writes every key of the export, `Handler` included.
 void WriteAviSettings(IniFile& ini, const AviSettings& settings);
@@ -112,7 +122,10 @@ inline bool IsBatchAviSwitch(std::string_view argument) { return argument == "/a
 /// The export parameters (`TAviProperty`), built from the dialog.
 struct TAviProperty {
   std::string file_name;                                 ///< full path of the AVI file
-  int rate = 5;                                          ///< frames per second, at least 1
+  /// Frames per second = rate / scale: compose mode writes one frame for
+  /// every two pictures, so its scale is 2 and the rate stays the pictures'.
+  int rate = 5;                                          ///< at least 1
+  int scale = 1;                                         ///< 1, or 2 in compose mode
   int height = 0;                                        ///< frame height
   int width = 0;                                         ///< frame width (doubled in compose mode)
   AviPixelFormat pixel_format = AviPixelFormat::Bits24;  ///< 16, 24 or 32 bits
@@ -124,7 +137,8 @@ struct TAviProperty {
 struct AviBuild {
   TAviProperty property;
   /// "Компоновать камеры в один кадр" was on and the main layout is not Quad:
-  /// the rate is halved (integer division, at least 1) and the width doubled.
+  /// the rate is halved exactly (a scale of 2: 5 pictures a second give 2.5
+  /// frames a second) and the width doubled.
   bool compose = false;
 };
 

@@ -41,6 +41,11 @@ std::string_view AviErrorText(std::uint32_t code) {
   }
 }
 
+std::string_view AviErrorMessage(const AviError& error) {
+  if (error.cause == AviCause::TargetRefused) return kAviTargetRefusedText;
+  return AviErrorText(error.code);
+}
+
 namespace {
 
 constexpr std::uint32_t Tag(const char (&s)[5]) {
@@ -105,8 +110,9 @@ std::uint32_t Load32(const std::uint8_t* p) {
 void Store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 void ConvertRow32(const std::uint8_t* s, std::uint8_t* d, int width) {
-  // The fourth byte carries no colour: stored as 0.
-  for (int x = 0; x < width; ++x) Store32(d + 4 * x, Load32(s + 4 * x) & 0x00FFFFFFu);
+  // The fourth byte carries no colour, but readers take it for alpha: 255,
+  // fully opaque, whatever the picture held there.
+  for (int x = 0; x < width; ++x) Store32(d + 4 * x, Load32(s + 4 * x) | 0xFF000000u);
 }
 
 void ConvertRow24(const std::uint8_t* s, std::uint8_t* d, int width) {
@@ -151,10 +157,14 @@ struct TAviWriter::Segment {
 TAviWriter::TAviWriter(const AviStreamOptions& options) : m_options(options), m_handler(options.handler) {
   const AviStreamOptions& o = m_options;
   const int bits = static_cast<int>(o.pixel_format);
-  if (o.width < 1 || o.height < 1 || o.width > 32767 || o.height > 32767 || o.rate < 1 ||
+  if (o.file_name.empty()) {
+    Fail(avierr::kFileOpen, AviCause::NoFileName);
+    return;
+  }
+  if (o.width < 1 || o.height < 1 || o.width > 32767 || o.height > 32767 || o.rate < 1 || o.scale < 1 ||
       (bits != 16 && bits != 24 && bits != 32) ||
-      static_cast<std::int64_t>(DibStride(o.width, 32)) * o.height > kMaxFrameBytes || o.file_name.empty()) {
-    Fail(o.file_name.empty() ? avierr::kFileOpen : avierr::kBadParam);
+      static_cast<std::int64_t>(DibStride(o.width, 32)) * o.height > kMaxFrameBytes) {
+    Fail(avierr::kBadParam, AviCause::BadParameters);
     return;
   }
 
@@ -167,13 +177,17 @@ TAviWriter::TAviWriter(const AviStreamOptions& options) : m_options(options), m_
                            ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
                             ::access(o.file_name.c_str(), W_OK) != 0);
     if (read_only || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-      m_error_text = std::string(kAviTargetRefusedText);
+      m_error.cause = AviCause::TargetRefused;
       return;
     }
   }
   // The open recording is never deleted or written, whatever the spelling.
   if (!o.protected_path.empty() && SameFile(o.file_name, o.protected_path)) {
-    Fail(avierr::kFileOpen);
+    Fail(avierr::kFileOpen, AviCause::TargetIsRecording);
+    return;
+  }
+  if (exists && S_ISDIR(st.st_mode)) {
+    Fail(avierr::kFileOpen, AviCause::TargetIsFolder, EISDIR);
     return;
   }
 
@@ -181,15 +195,20 @@ TAviWriter::TAviWriter(const AviStreamOptions& options) : m_options(options), m_
   if (exists && S_ISCHR(st.st_mode)) {
     // A character device (/dev/null ...) is written as it is.
   } else {
-    if (exists && !S_ISDIR(st.st_mode) && ::unlink(o.file_name.c_str()) != 0) {
-      Fail(avierr::kFileOpen);
+    if (exists && ::unlink(o.file_name.c_str()) != 0) {
+      Fail(avierr::kFileOpen, AviCause::CannotReplace, errno);
       return;
     }
     flags |= O_CREAT | O_EXCL;
   }
   m_fd = ::open(o.file_name.c_str(), flags, 0666);
   if (m_fd < 0) {
-    Fail(errno == ENOMEM ? avierr::kMemory : avierr::kFileOpen);
+    const int error = errno;
+    if (error == ENOMEM) {
+      Fail(avierr::kMemory, AviCause::OutOfMemory, error);
+    } else {
+      Fail(avierr::kFileOpen, AviCause::CannotCreate, error);
+    }
     return;
   }
   m_ready = true;
@@ -197,26 +216,27 @@ TAviWriter::TAviWriter(const AviStreamOptions& options) : m_options(options), m_
 
 TAviWriter::~TAviWriter() { Close(); }
 
-std::uint32_t TAviWriter::Fail(std::uint32_t code) {
-  m_error = code;
-  m_error_text = std::string(AviErrorText(code));
+std::uint32_t TAviWriter::Fail(std::uint32_t code, AviCause cause, int system_error) {
+  m_error = AviError{cause, code, system_error};
   m_ready = false;
   return code;
 }
 
 bool TAviWriter::FailWrite(int error_number) {
   m_broken = true;
-  m_error = error_number == ENOMEM ? avierr::kMemory : avierr::kFileWrite;
-  m_error_text = std::string(AviErrorText(m_error));
-  m_ready = false;
+  if (error_number == ENOMEM) {
+    Fail(avierr::kMemory, AviCause::OutOfMemory, error_number);
+  } else {
+    Fail(avierr::kFileWrite, AviCause::CannotWrite, error_number);
+  }
   return false;
 }
 
 std::uint32_t TAviWriter::Compress(std::int32_t handler) {
-  if (!m_ready || m_headers_written) return Fail(avierr::kBadParam);
-  if (FindAviCodec(handler) == nullptr) return Fail(avierr::kNoCompressor);
+  if (!m_ready || m_headers_written) return Fail(avierr::kBadParam, AviCause::NotReady);
+  if (FindAviCodec(handler) == nullptr) return Fail(avierr::kNoCompressor, AviCause::UnknownCodec);
   m_codec = OpenAviCodec(handler, m_options.width, m_options.height, kAviQuality);
-  if (!m_codec) return Fail(avierr::kCantCompress);
+  if (!m_codec) return Fail(avierr::kCantCompress, AviCause::CodecRefused);
   m_handler = m_codec->Handler();
   m_extradata = m_codec->Extradata();
   return 0;
@@ -284,8 +304,8 @@ std::vector<std::uint8_t> TAviWriter::HeaderBytes() const {
 
   b.U32(Tag("avih"));
   b.U32(56);
-  b.U32(static_cast<std::uint32_t>(std::lround(1e6 / o.rate)));  // microseconds per frame
-  b.U32(Clamp32(static_cast<std::int64_t>(m_largest_chunk) * o.rate));
+  b.U32(static_cast<std::uint32_t>(std::lround(1e6 * o.scale / o.rate)));  // microseconds per frame
+  b.U32(Clamp32(static_cast<std::int64_t>(m_largest_chunk) * o.rate / o.scale));
   b.U32(0);  // padding granularity
   b.U32((has_idx1 ? kHasIndex : 0) | kIsInterleaved | kTrustChunkType);
   b.U32(first_frames);  // frames of the first RIFF; 'dmlh' has them all
@@ -309,7 +329,7 @@ std::vector<std::uint8_t> TAviWriter::HeaderBytes() const {
   b.U16(0);  // priority
   b.U16(0);  // language
   b.U32(0);  // initial frames
-  b.U32(1);  // scale
+  b.U32(static_cast<std::uint32_t>(o.scale));
   b.U32(static_cast<std::uint32_t>(o.rate));
   b.U32(0);  // start
   b.U32(static_cast<std::uint32_t>(m_frames));
@@ -514,16 +534,16 @@ std::size_t TAviWriter::PrepareChunk(ConstPictureView bitmap) {
 
 std::uint32_t TAviWriter::AddFrame(int index, ConstPictureView bitmap) {
   if (bitmap.pixels == nullptr) throw std::invalid_argument("Invalid bitmap");
-  if (!m_ready) return m_error != 0 ? m_error : avierr::kBadHandle;
-  if (index != m_frames) return Fail(avierr::kBadParam);
+  if (!m_ready) return m_error.code != 0 ? m_error.code : avierr::kBadHandle;
+  if (index != m_frames) return Fail(avierr::kBadParam, AviCause::FrameOutOfTurn);
   if (bitmap.width != m_options.width || bitmap.height != m_options.height)
-    return Fail(avierr::kBadSize);
+    return Fail(avierr::kBadSize, AviCause::FrameSize);
   try {
     // Frame 0 sets the stream format: the headers go out with it.
-    if (!m_headers_written && !WriteHeaders()) return m_error;
+    if (!m_headers_written && !WriteHeaders()) return m_error.code;
     const std::size_t payload = PrepareChunk(bitmap);
-    if (payload == 0) return Fail(avierr::kCantCompress);
-    if (static_cast<std::int64_t>(payload) > kMaxFrameBytes) return Fail(avierr::kBadSize);
+    if (payload == 0) return Fail(avierr::kCantCompress, AviCause::CodecRefused);
+    if (static_cast<std::int64_t>(payload) > kMaxFrameBytes) return Fail(avierr::kBadSize, AviCause::FrameSize);
 
     const Segment& s = *m_segments.back();
     const std::int64_t n = static_cast<std::int64_t>(m_current.size()) + 1;
@@ -532,23 +552,24 @@ std::uint32_t TAviWriter::AddFrame(int index, ConstPictureView bitmap) {
     const std::int64_t riff_after = m_end + static_cast<std::int64_t>(m_chunk.size()) + indexes - s.riff;
     if (riff_after > m_options.riff_limit && !m_current.empty()) {
       if (static_cast<int>(m_segments.size()) >= kSuperIndexEntries)
-        return Fail(avierr::kBufferTooSmall);
+        return Fail(avierr::kBufferTooSmall, AviCause::IndexFull);
       if (!EndSegment()) {
         m_broken = true;
-        return Fail(avierr::kFileWrite);
+        if (!m_error) Fail(avierr::kFileWrite, AviCause::CannotWrite);
+        return m_error.code;
       }
-      if (!BeginSegment()) return m_error;
+      if (!BeginSegment()) return m_error.code;
     }
 
     const std::int64_t at = m_end;
-    if (!Put(m_chunk.data(), m_chunk.size())) return m_error;
+    if (!Put(m_chunk.data(), m_chunk.size())) return m_error.code;
     m_current.push_back({at, static_cast<std::uint32_t>(payload)});
     m_largest_chunk = std::max(m_largest_chunk, static_cast<std::uint32_t>(payload));
     m_frame_bytes += static_cast<std::int64_t>(payload);
     ++m_frames;
     return 0;
   } catch (const std::bad_alloc&) {
-    return Fail(avierr::kMemory);
+    return Fail(avierr::kMemory, AviCause::OutOfMemory, ENOMEM);
   }
 }
 
@@ -577,13 +598,15 @@ std::uint32_t TAviWriter::Close() {
     }
   } catch (const std::bad_alloc&) {
     result = avierr::kMemory;
+    if (!m_error) m_error = AviError{AviCause::OutOfMemory, result, ENOMEM};
   }
-  if (::close(m_fd) != 0 && result == 0) result = avierr::kFileWrite;
+  if (::close(m_fd) != 0 && result == 0) {
+    // Some file systems report a failed write only here.
+    result = avierr::kFileWrite;
+    if (!m_error) m_error = AviError{AviCause::CannotWrite, result, errno};
+  }
   m_fd = -1;
-  if (result != 0 && m_error == 0) {
-    m_error = result;
-    m_error_text = std::string(AviErrorText(result));
-  }
+  if (result != 0 && !m_error) m_error = AviError{AviCause::CannotWrite, result, 0};
   return result;
 }
 

@@ -56,6 +56,43 @@ inline constexpr std::string_view kAviErrorCaption = "Ошибка";
 /// or a block device); not an AVI error code.
 inline constexpr std::string_view kAviTargetRefusedText = "Невозможно открыть файл!!!";
 
+/// What made the writer fail. Several causes share one AVI error code (the
+/// program shows the code's text); the cause and the system's error number
+/// tell them apart.
+enum class AviCause {
+  None,
+  BadParameters,      ///< a size, rate or pixel format the writer cannot take
+  NoFileName,
+  TargetRefused,      ///< an existing read-only file, block device, pipe or socket: left alone
+  TargetIsRecording,  ///< the target is the open recording, under any spelling
+  TargetIsFolder,
+  CannotReplace,      ///< the existing file could not be deleted
+  CannotCreate,       ///< the file could not be created (no folder, no permission, ...)
+  CannotWrite,        ///< the disk refused bytes (full, file size limit, I/O error)
+  OutOfMemory,
+  UnknownCodec,       ///< no codec has the handler's code
+  CodecRefused,       ///< the codec cannot take the frame size, or failed on a frame
+  FrameOutOfTurn,     ///< a frame index other than the next one
+  FrameSize,          ///< the bitmap's size is not the stream's, or a frame is too large
+  IndexFull,          ///< the file's index of RIFFs is full
+  NotReady,           ///< a frame after a failure or a cancel
+};
+
+/// A failure of the writer: its cause, the AVI error code it stands for (0
+/// for a refused target) and the system's error number behind it (0 when
+/// the system did not refuse anything).
+struct AviError {
+  AviCause cause = AviCause::None;
+  std::uint32_t code = 0;
+  int system_error = 0;
+
+  explicit operator bool() const { return cause != AviCause::None; }
+};
+
+/// The text the program shows for `error`: kAviTargetRefusedText for a
+/// refused target, else AviErrorText of its code.
+std::string_view AviErrorMessage(const AviError& error);
+
 /// The four-character code `a b c d` as the little-endian integer that AVI
 /// files (and the `Handler` settings key) store.
 constexpr std::int32_t FourCc(char a, char b, char c, char d) {
@@ -79,7 +116,11 @@ struct AviStreamOptions {
   std::string file_name;  ///< the AVI file; an existing regular file is replaced
   int width = 0;          ///< frame size, 1..32767 each
   int height = 0;
-  int rate = 5;  ///< frames per second (scale 1 / rate), at least 1
+  /// Frames per second = rate / scale, as the stream header keeps it: a
+  /// composed export writes one frame for every two pictures, so its rate
+  /// is the pictures' rate over a scale of 2. Both at least 1.
+  int rate = 5;
+  int scale = 1;
   AviPixelFormat pixel_format = AviPixelFormat::Bits24;
   /// The stream header's handler (the `Handler` settings key). Compress()
   /// replaces it with the codec's code.
@@ -108,10 +149,11 @@ class TAviWriter {
 
   /// The file is open and frames may be added.
   bool Ready() const { return m_ready; }
-  /// The code of the last failure (0 when none, also 0 for the read-only
-  /// refusal) and the text to show for it.
-  std::uint32_t ErrorCode() const { return m_error; }
-  const std::string& ErrorText() const { return m_error_text; }
+  /// The last failure, typed; its code (0 when none, also 0 for the
+  /// read-only refusal) and the text the program shows for it.
+  const AviError& Error() const { return m_error; }
+  std::uint32_t ErrorCode() const { return m_error.code; }
+  std::string ErrorText() const { return std::string(AviErrorMessage(m_error)); }
 
   /// Makes the compressed stream on top of the uncompressed one: frames go
   /// through the codec of `handler` (0 chooses Motion JPEG) and the stream
@@ -156,7 +198,7 @@ class TAviWriter {
     std::uint32_t size;  // payload bytes
   };
 
-  std::uint32_t Fail(std::uint32_t code);
+  std::uint32_t Fail(std::uint32_t code, AviCause cause, int system_error = 0);
   bool FailWrite(int error_number);
   bool WriteHeaders();
   std::vector<std::uint8_t> HeaderBytes() const;
@@ -176,8 +218,7 @@ class TAviWriter {
   bool m_broken = false;  // a write failed: no more frames
   bool m_headers_written = false;
   bool m_segment_open = false;  // the last RIFF still takes frames
-  std::uint32_t m_error = 0;
-  std::string m_error_text;
+  AviError m_error;
   std::int32_t m_handler = 0;
 
   std::int64_t m_end = 0;  // file size of the complete part

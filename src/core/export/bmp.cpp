@@ -34,9 +34,12 @@ std::vector<std::uint8_t> EncodeBmp32(const std::uint8_t* pixels, int width, int
   Put16(out, 28, 32);                                   // bits per pixel
   Put32(out, 30, 0);                                    // BI_RGB
   Put32(out, 34, static_cast<std::uint32_t>(image));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(out.data() + kHeaders + row * static_cast<std::size_t>(height - 1 - y),
-                pixels + (stride > 0 ? static_cast<std::size_t>(stride) : row) * static_cast<std::size_t>(y), row);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* d = out.data() + kHeaders + row * static_cast<std::size_t>(height - 1 - y);
+    std::memcpy(d, pixels + (stride > 0 ? static_cast<std::size_t>(stride) : row) * static_cast<std::size_t>(y), row);
+    // Image tools read the fourth byte as alpha: 255, fully opaque.
+    for (std::size_t x = 3; x < row; x += 4) d[x] = 0xFF;
+  }
   return out;
 }
 
