@@ -6,10 +6,14 @@
 
 #include <vector>
 
+// x86 kernels exist only on x86 (a build may set WQ_ARCH_X86=0 to leave
+// them out there too).
+#ifndef WQ_ARCH_X86
 #if defined(__x86_64__) || defined(__i386__)
 #define WQ_ARCH_X86 1
 #else
 #define WQ_ARCH_X86 0
+#endif
 #endif
 
 namespace wq {

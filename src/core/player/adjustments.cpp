@@ -231,7 +231,9 @@ void GammaPairs::Build(const std::array<std::uint8_t, 256>& table) {
 
 void GammaPairs::Apply(PictureView picture, SimdLevel level) const {
   const auto& kernels = AdjustKernelsFor(level);
-  for (int y = 0; y < picture.height; ++y) kernels.gamma_row(picture.Row(y), picture.width, m_table.data(), m_pairs.data());
+  for (int y = 0; y < picture.height; ++y) {
+    kernels.gamma_row(picture.Row(y), picture.width, m_table.data(), m_pairs.data());
+  }
 }
 
 void SharpenRow(PictureView picture, int y, int distance, SimdLevel level) {

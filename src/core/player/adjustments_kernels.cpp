@@ -1,7 +1,7 @@
-// The adjustments' kernel tables, one per level this CPU has, filled once.
-#include <array>
-
+// The adjustments' kernel tables: scalar first, then what each
+// instruction set up to the level has.
 #include "player/adjustments_kernels.h"
+#include "platform/simd_tables.h"
 
 namespace wq::adjust_detail {
 namespace {
@@ -29,12 +29,7 @@ void InitAdjustKernels(AdjustKernels& kernels, SimdLevel level) {
 }
 
 const AdjustKernels& AdjustKernelsFor(SimdLevel level) {
-  static const std::array<AdjustKernels, kSimdLevelCount> tables = [] {
-    std::array<AdjustKernels, kSimdLevelCount> filled{};
-    for (int i = 0; i <= static_cast<int>(CpuSimdLevel()); ++i) InitAdjustKernels(filled[i], static_cast<SimdLevel>(i));
-    return filled;
-  }();
-  return tables[static_cast<int>(UsableSimdLevel(level))];
+  return KernelTableFor<AdjustKernels, InitAdjustKernels>(level);
 }
 
 }  // namespace wq::adjust_detail

@@ -1,7 +1,7 @@
-// The scaler's row kernel tables, one per level this CPU has, filled once.
-#include <array>
-
+// The scaler's row kernel tables: scalar first, then what each
+// instruction set up to the level has.
 #include "player/scale_bilinear_kernels.h"
+#include "platform/simd_tables.h"
 
 namespace wq::scale_detail {
 namespace {
@@ -28,12 +28,7 @@ void InitRowKernels(RowKernels& kernels, SimdLevel level) {
 }
 
 const RowKernels& RowKernelsFor(SimdLevel level) {
-  static const std::array<RowKernels, kSimdLevelCount> tables = [] {
-    std::array<RowKernels, kSimdLevelCount> filled{};
-    for (int i = 0; i <= static_cast<int>(CpuSimdLevel()); ++i) InitRowKernels(filled[i], static_cast<SimdLevel>(i));
-    return filled;
-  }();
-  return tables[static_cast<int>(UsableSimdLevel(level))];
+  return KernelTableFor<RowKernels, InitRowKernels>(level);
 }
 
 }  // namespace wq::scale_detail

@@ -1,7 +1,7 @@
-// The decoder's kernel tables, one per level this CPU has, filled once.
-#include <array>
-
+// The decoder's kernel tables: scalar first, then what each
+// instruction set up to the level has.
 #include "recording/decoder_kernels.h"
+#include "platform/simd_tables.h"
 
 namespace wq {
 namespace {
@@ -28,12 +28,7 @@ void InitDecoderKernels(DecoderKernels& kernels, SimdLevel level) {
 }
 
 const DecoderKernels& DecoderKernelsFor(SimdLevel level) {
-  static const std::array<DecoderKernels, kSimdLevelCount> tables = [] {
-    std::array<DecoderKernels, kSimdLevelCount> filled{};
-    for (int i = 0; i <= static_cast<int>(CpuSimdLevel()); ++i) InitDecoderKernels(filled[i], static_cast<SimdLevel>(i));
-    return filled;
-  }();
-  return tables[static_cast<int>(UsableSimdLevel(level))];
+  return KernelTableFor<DecoderKernels, InitDecoderKernels>(level);
 }
 
 }  // namespace wq
