@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -406,6 +408,81 @@ TEST(SearchPass, JumpsStepRecordsOfTheExaminedFramesLength) {
     EXPECT_EQ(UnitsOf(index), c.kept);
     // The main bar followed every read; the pass pumped once per Unit.
     EXPECT_EQ(player.host.pumps, static_cast<int>(c.read.size()));
+  }
+}
+
+// Monochrome records of `cameras` cameras taken in turn (camera 1, 2, ...),
+// one after another from Unit 0.
+std::vector<Frame> Interleaved(int records, int cameras) {
+  std::vector<Frame> frames;
+  for (int k = 0; k < records; ++k) frames.push_back(Frame{2 * k, k % cameras + 1});
+  return frames;
+}
+
+std::vector<std::int32_t> UnitsOfRecords(std::initializer_list<int> records) {
+  std::vector<std::int32_t> units;
+  for (const int k : records) units.push_back(2 * k);
+  return units;
+}
+
+TEST(SearchPass, CameraLeftOutIsFollowedByUpToThreeNextRecords) {
+  struct CameraCase {
+    const char* name;
+    std::vector<Frame> frames;
+    int units;
+    int step;
+    std::array<bool, 4> cameras;
+    std::vector<std::int32_t> read;  // Units read, in order
+    std::vector<std::int32_t> kept;
+    std::vector<std::int32_t> numbers;  // of the kept clips
+  };
+  const std::vector<Frame> four = Interleaved(24, 4);
+  const std::vector<CameraCase> cases = {
+      // Step 4 on four cameras meets camera 1 at every jump; the record
+      // after it is camera 2, and the jumps go on from there.
+      {"camera 2, step 4", four, 48, 4, {false, true, false, false},
+       UnitsOfRecords({0, 1, 5, 9, 13, 17, 21}), UnitsOfRecords({1, 5, 9, 13, 17, 21}), {2, 3, 4, 5, 6, 7}},
+      {"camera 4, step 4", four, 48, 4, {false, false, false, true},
+       UnitsOfRecords({0, 1, 2, 3, 7, 11, 15, 19, 23}), UnitsOfRecords({3, 7, 11, 15, 19, 23}),
+       {4, 5, 6, 7, 8, 9}},
+      {"cameras 2 and 3, step 8", four, 48, 8, {false, true, true, false}, UnitsOfRecords({0, 1, 9, 17}),
+       UnitsOfRecords({1, 9, 17}), {2, 3, 4}},
+      // Every camera chosen: the plain jumps.
+      {"all cameras, step 4", four, 48, 4, {true, true, true, true}, UnitsOfRecords({0, 4, 8, 12, 16, 20}),
+       UnitsOfRecords({0, 4, 8, 12, 16, 20}), {1, 2, 3, 4, 5, 6}},
+      // Step 1 examines every record in turn either way.
+      {"camera 2, step 1", four, 48, 1, {false, true, false, false},
+       UnitsOfRecords({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}),
+       UnitsOfRecords({1, 5, 9, 13, 17, 21}), {2, 6, 10, 14, 18, 22}},
+      // No record of camera 3 ever comes: three records follow each jump.
+      {"camera 3 of a two-camera recording, step 4", Interleaved(24, 2), 48, 4, {false, false, true, false},
+       UnitsOfRecords({0, 1, 2, 3, 7, 8, 9, 10, 14, 15, 16, 17, 21, 22, 23}), {}, {}},
+      // Forward stepping moves over an invalid Unit to the next record.
+      {"an invalid Unit before the next record", {{0, 1}, {3, 2}, {5, 3}, {7, 4}, {9, 1}, {11, 2}}, 13, 4,
+       {false, true, false, false}, {0, 2, 3, 11}, {3, 11}, {2, 3}},
+  };
+  for (const CameraCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::int64_t, std::size_t>> log;
+    const auto bytes = Build(c.units, c.frames);
+    auto source = std::make_unique<RecordingSource>(
+        [&](const std::string&) { return std::make_unique<LoggingStream>(bytes, &log); });
+    Player player(std::move(source));
+    log.clear();
+    SearchSettings settings;
+    settings.FillBySpeedCamera = true;
+    settings.Step = c.step;
+    settings.Cameras = c.cameras;
+    ClipIndex index;
+    const SearchOutcome outcome = SearchPass(player.engine, player.host, settings, index);
+    std::vector<std::int32_t> read;
+    for (const auto& entry : log) read.push_back(static_cast<std::int32_t>(entry.first / kUnit));
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(outcome.examined, static_cast<std::int64_t>(c.read.size()));
+    EXPECT_EQ(UnitsOf(index), c.kept);
+    std::vector<std::int32_t> numbers;
+    for (const TAItem& e : index) numbers.push_back(e.Number);
+    EXPECT_EQ(numbers, c.numbers);
   }
 }
 

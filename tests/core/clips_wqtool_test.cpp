@@ -130,6 +130,24 @@ TEST(WqtoolSearch, OptionsActAsTheFilterDialog) {
   }
 }
 
+// Four cameras interleaved and the default step of 100, a multiple of four:
+// every jump lands on camera 1, yet each camera chosen alone finds its clips.
+TEST(WqtoolSearch, EachCameraAloneIsFoundAtTheDefaultStep) {
+  const std::string path = wqtest::TempFile("four_cameras.wq");
+  const RemoveAtExit remove{path};
+  const auto made = RunWqtool("generate -o '" + path + "' --seconds 20 --mono");
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const int camera : {1, 2, 3, 4}) {
+    SCOPED_TRACE(camera);
+    const auto r = RunWqtool("search '" + path + "' --cameras " + std::to_string(camera));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = Rows(r.out);
+    // 400 records, one examined jump every 100.
+    EXPECT_EQ(rows.size(), 4u);
+    for (const auto& row : rows) EXPECT_EQ(row[10].substr(0, 1), std::to_string(camera));
+  }
+}
+
 TEST(WqtoolSearch, JsonKeysTheTextsByTheirCaptions) {
   const auto r = RunWqtool("search '" + Recording() + "' --step 1 --cameras 2,3 --json");
   ASSERT_EQ(r.status, 0) << r.err;

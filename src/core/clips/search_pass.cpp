@@ -1,6 +1,7 @@
 #include "clips/search_pass.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,18 @@ namespace {
 
 
 bool HasMode(const SearchSettings& s) { return s.FillBySpeedCamera || s.FillByDateTime; }
+
+// Next frame records examined after one of a camera the filter leaves out.
+// Cameras are interleaved, so a step that is a multiple of their number would
+// otherwise meet the same camera at every jump and never another.
+constexpr int kCameraFollowUps = 3;
+
+// Some camera is chosen and some is not: only then can a record of a camera
+// left out be followed by one worth examining.
+bool CameraFilterNarrows(const SearchSettings& s) {
+  const auto chosen = std::count(s.Cameras.begin(), s.Cameras.end(), true);
+  return chosen > 0 && chosen < static_cast<std::ptrdiff_t>(s.Cameras.size());
+}
 
 }  // namespace
 
@@ -35,8 +48,13 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
   outcome.ran = true;
 
   const std::int64_t unit = source.UnitSize();
+  const bool narrowed = CameraFilterNarrows(settings);
   std::int32_t number = 0;
   std::int64_t p = 0;
+  // Whether the position was reached by stepping to the next record after a
+  // camera left out, and how many such records may still be examined.
+  bool following = false;
+  int follow_ups_left = 0;
   for (;;) {
     source.SetPosition(p);
     source.UnitBuffer()[0] = 0;
@@ -44,6 +62,7 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
     ++outcome.examined;
     if (source.CheckHeader()) {
       const FrameHeader& header = source.Header();
+      follow_ups_left = following ? follow_ups_left - 1 : kCameraFollowUps;
       try {
         // The date bytes lie outside the header's CRC: a damaged card can
         // name a day its month lacks. Such a frame is passed over.
@@ -56,10 +75,19 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
       } catch (const InvalidDateError&) {
         ++outcome.undated;
       }
-      // The frames jumped over are taken to share the examined frame's
-      // colour; when they do not, the next position falls inside a record,
-      // fails the check there and the pass goes on Unit by Unit.
-      p += unit * settings.Step * header.RecordUnits();
+      const bool camera_left_out = narrowed && !settings.Cameras[static_cast<std::size_t>(header.ChannelIndex())];
+      if (camera_left_out && follow_ups_left > 0) {
+        // On to the next frame record, as forward stepping finds it; the
+        // jump of Step records then starts from the last record examined.
+        following = true;
+        p += unit * header.RecordUnits();
+      } else {
+        // The frames jumped over are taken to share the examined frame's
+        // colour; when they do not, the next position falls inside a record,
+        // fails the check there and the pass goes on Unit by Unit.
+        following = false;
+        p += unit * settings.Step * header.RecordUnits();
+      }
       source.SetPosition(p);
     } else {
       p += unit;

@@ -37,6 +37,12 @@ struct SearchOutcome {
 /// valid header is examined (mode A: speed and camera tests; mode B: date and
 /// time tests first) and the pass jumps Step frame records of the examined
 /// frame's length (64-bit offsets); an invalid Unit moves it on by one Unit.
+/// When the camera filter leaves some camera out (and chooses another) and
+/// the examined frame's camera is one left out, the pass first examines the
+/// next frame records one by one, up to three, until one has a chosen camera
+/// (each counts as examined, in the clip numbers too); the jump then starts
+/// from the last record examined. With every camera chosen, or at Step 1,
+/// the records examined are those of the plain jumps.
 /// It ends at the end of the source or when the stop flag is set (after the
 /// current Unit). Clips are numbered by the frames that passed the mode's
 /// first tests. std::invalid_argument for a Step outside 1..100000 with a
