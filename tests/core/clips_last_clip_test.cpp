@@ -3,6 +3,7 @@
 // counters, no valid header at all, Stop and the busy flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -90,6 +91,12 @@ const Card& WrappedCard() {
   return card;
 }
 
+// The greatest distance in Units between two samples' first Units.
+std::int64_t SampleSpacing(std::int64_t units) {
+  const std::int64_t span = units - kLastClipSampleUnits;
+  return (span + kLastClipSamples - 2) / (kLastClipSamples - 1);
+}
+
 TEST(LastClip, FindsTheNewestRecordMidCard) {
   const Card& card = WrappedCard();
   Player player(std::make_unique<RecordingSource>(), card.path);
@@ -105,10 +112,9 @@ TEST(LastClip, FindsTheNewestRecordMidCard) {
   EXPECT_EQ(outcome.samples, kLastClipSamples);
   EXPECT_EQ(player.host.pumps, kLastClipSamples);
   const std::int64_t found_unit = outcome.position / kUnit;
-  // To the sampling resolution: one sample of three Units every 8 Units.
-  const std::int32_t stride = units / kLastClipSamples;
+  // To the sampling resolution: one sample of three Units every 8 or 9 Units.
   EXPECT_LE(found_unit, card.newest_unit);
-  EXPECT_LE(card.newest_unit - found_unit, stride + 2);
+  EXPECT_LE(card.newest_unit - found_unit, SampleSpacing(units));
   EXPECT_LE(outcome.counter, card.last_counter);
   EXPECT_GE(outcome.counter, card.last_counter - 3);  // at most three records behind
   // The newest record is shown and the bar stands behind it.
@@ -116,6 +122,34 @@ TEST(LastClip, FindsTheNewestRecordMidCard) {
   EXPECT_EQ(player.engine.Bar().position, found_unit + 3);
   EXPECT_FALSE(player.engine.Busy());
   EXPECT_GT(player.host.presented, kLastClipSamples / 2);  // the samples are shown as they are met
+}
+
+// A recording that never went round: 60 s of four cameras, 3600 Units, whose
+// newest record starts three Units before the end. Whole steps of 3600 div
+// 1024 = 3 Units would sample only the first 3072 Units.
+TEST(LastClip, FindsTheNewestRecordAtTheEndOfAPlainRecording) {
+  const std::string path = wqtest::TempFile("plain_four_cameras.wq");
+  const RemoveAtExit remove{path};
+  const auto r = wqtest::RunWqtool("generate -o '" + path + "' --seconds 60");
+  ASSERT_EQ(r.status, 0) << r.err;
+  unsigned last_counter = 0;
+  int newest_unit = -1;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.find("frame counters "), "frame counters %*u..%u", &last_counter), 1);
+  ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.find("newest at Unit "), "newest at Unit %d", &newest_unit), 1);
+
+  Player player(std::make_unique<RecordingSource>(), path);
+  const std::int32_t units = player.engine.Bar().maximum;
+  ASSERT_EQ(units, 3600);
+  ASSERT_EQ(newest_unit, units - 3);
+  const LastClipOutcome outcome = LastClip(player.engine, player.host);
+  ASSERT_TRUE(outcome.found);
+  const std::int64_t found_unit = outcome.position / kUnit;
+  EXPECT_LE(found_unit, newest_unit);
+  EXPECT_LE(newest_unit - found_unit, SampleSpacing(units));
+  // The last sample reads the final three Units: the newest record itself.
+  EXPECT_EQ(outcome.counter, last_counter);
+  EXPECT_EQ(player.engine.PictureHeader().FrameCounter(), last_counter);
+  EXPECT_EQ(player.engine.PictureHeader().RawDateTime(), (DateTime{2012, 3, 7, 14, 5, 59}));
 }
 
 TEST(LastClip, StopEndsTheSearchAfterTheCurrentSample) {
@@ -143,11 +177,12 @@ TEST(LastClip, SmallSources) {
     std::int32_t expected;  // Unit of the newest record found; -1: none
   };
   const std::vector<Case> cases = {
-      {"fewer than 1024 Units: only the first three are looked at", 8, {{0, 5}, {2, 9}, {4, 50}, {6, 70}}, 2},
+      {"fewer Units than samples: every Unit is looked at", 8, {{0, 5}, {2, 9}, {4, 50}, {6, 70}}, 6},
+      {"the newest record first", 8, {{0, 70}, {2, 9}, {4, 50}, {6, 5}}, 0},
       {"counters compare unsigned", 8, {{0, 0xFFFFFFF0u}, {2, 5}}, 0},
       {"equal counters: the first met", 8, {{0, 7}, {2, 7}}, 0},
       {"a counter of 0 is still a newest record", 8, {{1, 0}}, 1},
-      {"no valid header: the player stays where it stood", 8, {{4, 99}}, -1},
+      {"no valid header: the player stays where it stood", 8, {}, -1},
       {"a source shorter than three Units", 2, {{0, 3}}, 0},
   };
   for (const Case& c : cases) {
@@ -157,18 +192,19 @@ TEST(LastClip, SmallSources) {
     std::vector<std::int64_t> log;
     Player player(std::make_unique<RecordingSource>(
         [&](const std::string&) { return std::make_unique<LoggingStream>(bytes, &log); }));
-    player.StandAt(5);
+    player.StandAt(1);
     log.clear();
     const std::uint32_t shown_before = player.engine.PictureHeader().FrameCounter();
 
     const LastClipOutcome outcome = LastClip(player.engine, player.host);
     EXPECT_TRUE(outcome.ran);
-    EXPECT_EQ(outcome.samples, 1);
-    for (const std::int64_t at : log) EXPECT_LT(at, 4 * kUnit) << "read beyond the first sample";
+    // One sample at each Unit from which three Units fit.
+    EXPECT_EQ(outcome.samples, std::max(c.units - 2, 1));
+    for (const std::int64_t at : log) EXPECT_LT(at, c.units * kUnit) << "read beyond the end";
     if (c.expected < 0) {
       EXPECT_FALSE(outcome.found);
-      EXPECT_EQ(player.source->Position(), 5 * kUnit);
-      EXPECT_EQ(player.engine.Bar().position, 5);
+      EXPECT_EQ(player.source->Position(), 1 * kUnit);
+      EXPECT_EQ(player.engine.Bar().position, 1);
       EXPECT_EQ(player.engine.PictureHeader().FrameCounter(), shown_before);
     } else {
       ASSERT_TRUE(outcome.found);
@@ -181,8 +217,9 @@ TEST(LastClip, SmallSources) {
 }
 
 TEST(LastClip, SamplesSpreadOverTheWholeSource) {
-  // 2048 Units of nothing valid: 1024 samples two Units apart, each of three
-  // Units, never beyond the end; nothing found, the player stays.
+  // 2048 Units of nothing valid: 1024 samples of three Units, 2045 / 1023
+  // Units apart, from the first Unit to the last; nothing found, the player
+  // stays.
   std::vector<std::uint8_t> bytes(2048 * kUnit, 0);
   std::vector<std::int64_t> log;
   Player player(std::make_unique<RecordingSource>(
@@ -192,10 +229,13 @@ TEST(LastClip, SamplesSpreadOverTheWholeSource) {
   const LastClipOutcome outcome = LastClip(player.engine, player.host);
   EXPECT_FALSE(outcome.found);
   EXPECT_EQ(outcome.samples, kLastClipSamples);
-  // Sample k reads Units 2k, 2k+1, 2k+2; the last sample's third Unit lies at
-  // the end of the source and is not read.
-  ASSERT_EQ(log.size(), 3u * kLastClipSamples - 1);
-  EXPECT_EQ(log[3], 2 * kUnit);
+  ASSERT_EQ(log.size(), 3u * kLastClipSamples);
+  for (std::size_t k = 0; k < kLastClipSamples; ++k) {
+    const std::int64_t first = log[3 * k];
+    EXPECT_EQ(first, 2045 * static_cast<std::int64_t>(k) / 1023 * kUnit) << k;
+    EXPECT_EQ(log[3 * k + 1], first + kUnit);
+    EXPECT_EQ(log[3 * k + 2], first + 2 * kUnit);
+  }
   EXPECT_EQ(log.back(), 2047 * kUnit);
   EXPECT_EQ(player.source->Position(), 700 * kUnit);
   EXPECT_EQ(player.engine.Bar().position, 700);

@@ -132,19 +132,29 @@ LastClipOutcome LastClip(PlaybackEngine& engine, PlaybackHost& host) {
                                   source.Unpacked()));
     engine.SyncBarToStream();
   };
-  set_bar(0);
   engine.SetSearchStop(false);
 
   const std::int64_t unit = source.UnitSize();
-  const std::int64_t stride = engine.Bar().maximum / kLastClipSamples;
+  // The samples spread evenly over the whole source: the first at Unit 0,
+  // the last on its final three Units, where the last record starts. Whole
+  // steps of (maximum div 1024) Units would leave the remainder at the end
+  // unsampled, which on a recording that never went round the card is
+  // exactly where its newest records lie.
+  const std::int64_t span = std::max<std::int64_t>(engine.Bar().maximum - kLastClipSampleUnits, 0);
   std::optional<std::int64_t> best_position;
   std::uint32_t best = 0;
-  for (int left = kLastClipSamples; left > 0;) {
+  std::optional<std::int64_t> previous_sample;
+  for (int k = 0; k < kLastClipSamples; ++k) {
+    const std::int64_t sample = span * k / (kLastClipSamples - 1);
+    // A source of fewer Units than samples has each Unit sampled once.
+    if (previous_sample && sample == *previous_sample) continue;
+    previous_sample = sample;
+    set_bar(sample);
     std::int64_t q = UnitOffset(engine.Bar().position, source.Unpacked());
     source.SetPosition(q);
     // A frame record is at most 3 Units long, so one of three consecutive
     // Units starts one.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLastClipSampleUnits; ++i) {
       source.UnitBuffer()[0] = 0;
       if (!source.AtEnd()) {
         source.ReadUnit();
@@ -161,12 +171,9 @@ LastClipOutcome LastClip(PlaybackEngine& engine, PlaybackHost& host) {
       q += unit;
       source.SetPosition(q);
     }
-    const std::int64_t next = engine.Bar().position + stride;
-    set_bar(next);
     ++outcome.samples;
-    --left;
     host.ProcessPendingMessages();
-    if (engine.SearchStop() || next == 0 || !source.IsOpen()) break;
+    if (engine.SearchStop() || !source.IsOpen()) break;
   }
 
   if (best_position && source.IsOpen()) {

@@ -68,16 +68,22 @@ struct LastClipOutcome {
   int samples = 0;       ///< samples taken (at most 1024)
 };
 
-/// Samples taken by the newest clip search.
+/// Samples taken by the newest clip search, at most.
 inline constexpr int kLastClipSamples = 1024;
+/// Consecutive Units each sample reads: one of them starts a frame record.
+inline constexpr int kLastClipSampleUnits = 3;
 
 /// "Последний клип" (LastClick): the newest frame record is the one with the
-/// greatest FrameCounter. Ignored while busy. Otherwise sets busy, puts the
-/// main bar at 0, clears the search stop flag and takes up to 1024 samples,
-/// spread over the source at steps of (main bar maximum div 1024) Units:
-/// each reads three consecutive Units (never beyond the end; one of them is
-/// the first Unit of a frame record), shows every valid frame it meets and
-/// keeps the position of the greatest counter (the first met among equals).
+/// greatest FrameCounter. Ignored while busy. Otherwise sets busy, clears the
+/// search stop flag and takes up to 1024 samples, spread evenly over the
+/// whole source: sample k (0..1023) at Unit k x (main bar maximum - 3) div
+/// 1023, so that the first reads the source's first Units and the last its
+/// final three (a source of fewer Units has each Unit sampled once). The
+/// main bar follows the samples. Each sample reads three consecutive Units
+/// (never beyond the end; one of them is the first Unit of a frame record),
+/// shows every valid frame it meets and keeps the position of the greatest
+/// counter (the first met among equals); the newest record then lies within
+/// one sample spacing behind the record found.
 /// Messages run after each sample; the stop flag ends the search after the
 /// current sample. Then it moves to the newest record found and shows it
 /// (show next valid frame); when no sample met a valid header, the stream
