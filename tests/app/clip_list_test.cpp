@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <set>
 
 #include "app/clips/clip_list.h"
 #include "app/clips/filter_dialog.h"
@@ -207,6 +208,43 @@ TEST_F(ClipListTest, HeaderClicksSortWithOneSharedDirection) {
   for (std::size_t i = 1; i < clips.size(); ++i) EXPECT_LE(clips[i - 1].Distance10, clips[i].Distance10) << i;
   EXPECT_LT(clips.front().Distance10, clips.back().Distance10);
   EXPECT_EQ(Cell(list, 39, ClipColumn::Km).toStdString(), ClipCellText(clips.back(), ClipColumn::Km));
+}
+
+TEST_F(ClipListTest, SelectionFollowsTheClipsThroughASort) {
+  TListForm& list = OpenWithList(Sample(TwoCameras()));
+  FilterAnswer answer([](TTimeFrm& dialog) { SetStep(dialog, 1); });
+  m_form->N17Click();
+  const ClipIndex& clips = m_form->Clips();
+  ASSERT_EQ(clips.size(), 40u);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+  // The user picks rows 1, 4 and 6 (cameras 2, 1, 1) with Ctrl held, the
+  // last click on row 6.
+  for (const int row : {1, 4, 6}) {
+    const QPoint at = list.View()->visualRect(list.View()->model()->index(row, 0)).center();
+    QTest::mouseClick(list.View()->viewport(), Qt::LeftButton, row == 1 ? Qt::NoModifier : Qt::ControlModifier, at);
+  }
+  ASSERT_EQ(SelectedRows(list), std::vector<int>({1, 4, 6}));
+  const auto positions = [&](const std::vector<int>& rows) {
+    std::set<std::int64_t> chosen;
+    for (const int row : rows) chosen.insert(clips[static_cast<std::size_t>(row)].Position);
+    return chosen;
+  };
+  const std::set<std::int64_t> chosen = positions({1, 4, 6});
+  const std::int64_t focused = clips[6].Position;
+
+  for (const ClipColumn column : {ClipColumn::Channel, ClipColumn::DateTime, ClipColumn::Km}) {
+    ClickHeader(list, column);
+    const std::vector<int> rows = SelectedRows(list);
+    EXPECT_EQ(rows.size(), 3u) << static_cast<int>(column);
+    EXPECT_EQ(positions(rows), chosen) << static_cast<int>(column);
+    EXPECT_EQ(clips[static_cast<std::size_t>(list.View()->currentIndex().row())].Position, focused);
+    EXPECT_EQ(clips[static_cast<std::size_t>(list.CurrentRow())].Position, focused);
+    // Camera 1 first: its third and fourth clips, then camera 2's first.
+    if (column == ClipColumn::Channel) {
+      EXPECT_EQ(rows, std::vector<int>({2, 3, 20}));
+    }
+  }
 }
 
 TEST_F(ClipListTest, DoubleClickGoesToTheClip) {

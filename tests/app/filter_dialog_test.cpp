@@ -266,6 +266,48 @@ TEST_F(FilterDialogTest, InvalidTimeRunsNoPass) {
   EXPECT_FALSE(form.Engine().Busy());
 }
 
+TEST_F(FilterDialogTest, DateFieldsProposeTheRecordingsFirstAndLastDays) {
+  // Six frames on 5 to 10 March 2012, the third dated 31 February (a day
+  // its month lacks), written out of order as on a card that wrapped.
+  const int days[] = {8, 9, 31, 10, 5, 6};
+  const auto bytes = BuildRecording({{0}, {1}, {0}, {1}, {0}, {1}}, 5, [&](FrameHeader& header, int i) {
+    header.SetDateTime(DateTime{2012, days[i] == 31 ? 2 : 3, days[i], 12, 0, 0});
+  });
+  TForm1& form = MakeForm();
+  ASSERT_TRUE(form.OpenRecording(WriteFile(QStringLiteral("days.wq"), bytes), false));
+  form.Engine().StepForward();
+  const std::int64_t position = form.Source().Position();
+  const std::optional<RecordingDates> dates = SampleRecordingDates(form.Source());
+  ASSERT_TRUE(dates.has_value());
+  EXPECT_EQ(dates->first, (DateTime{2012, 3, 5, 0, 0, 0}));
+  EXPECT_EQ(dates->last, (DateTime{2012, 3, 10, 0, 0, 0}));
+  EXPECT_EQ(form.Source().Position(), position);
+
+  // The search's dialog proposes them where it used to propose today.
+  QDate from, to;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TTimeFrm*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll.stop();
+    ClickBox(dialog->findChild<QCheckBox*>(QStringLiteral("cbDateAny")));
+    ClickBox(dialog->findChild<QCheckBox*>(QStringLiteral("cbDateFrom")));
+    ClickBox(dialog->findChild<QCheckBox*>(QStringLiteral("cbDateTo")));
+    from = dialog->findChild<QDateEdit*>(QStringLiteral("DateEditFrom"))->date();
+    to = dialog->findChild<QDateEdit*>(QStringLiteral("DateEditTo"))->date();
+    dialog->close();
+  });
+  poll.start();
+  form.N17Click();
+  EXPECT_EQ(from, QDate(2012, 3, 5));
+  EXPECT_EQ(to, QDate(2012, 3, 10));
+
+  // Without a recording there is nothing to sample: today, as before.
+  form.Source().Close();
+  EXPECT_FALSE(SampleRecordingDates(form.Source()).has_value());
+}
+
 TEST_F(FilterDialogTest, ControlStatesSurviveToTheNextSearch) {
   {
     Open();

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -43,6 +44,13 @@ QStringList MenuTexts(const QMenu* menu) {
     texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
   }
   return texts;
+}
+
+// The keys go to the window with the main bar holding the focus, as after
+// any choice in the panel.
+void FocusMainBarForKeys(TForm1& form) {
+  form.FocusMainBar();
+  QApplication::processEvents();
 }
 
 QAction* Action(TForm1& form, const char* name) {
@@ -293,6 +301,77 @@ TEST_F(Main, PlayStopAndCtrlRDriveTheTimer) {
   EXPECT_TRUE(form.PlaybackTimer()->isActive());
   QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
   EXPECT_FALSE(form.PlaybackTimer()->isActive());
+}
+
+TEST_F(Main, PlayerKeysStepPlayJumpAndGoFullScreen) {
+  TForm1& form = MakeForm();
+  // Monochrome records at Units 0, 2, ..., 14; the second carries the
+  // greatest frame counter, as the newest record of a card that wrapped.
+  const auto bytes = BuildRecording(Frames(8), 5, [](FrameHeader& header, int i) {
+    header.SetFrameCounter(i == 1 ? 1000u : static_cast<std::uint32_t>(i));
+  });
+  form.OpenRecording(WriteFile(QStringLiteral("keys.wq"), bytes), false);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  FocusMainBarForKeys(form);
+  const auto bar = [&] { return form.Engine().Bar().position; };
+
+  QTest::keyClick(&form, Qt::Key_Right);
+  EXPECT_EQ(bar(), 4);
+  QTest::keyClick(&form, Qt::Key_Right);
+  EXPECT_EQ(bar(), 6);
+  QTest::keyClick(&form, Qt::Key_Left);
+  EXPECT_EQ(bar(), 3);
+  // End: the newest frame, the one with the greatest counter, as
+  // "Последний клип" finds it.
+  QTest::keyClick(&form, Qt::Key_End);
+  EXPECT_EQ(form.Engine().PictureHeader().FrameCounter(), 1000u);
+  EXPECT_EQ(bar(), 4);
+  QTest::keyClick(&form, Qt::Key_Home);
+  EXPECT_EQ(bar(), 2);
+  EXPECT_EQ(form.Source().Position(), 2 * kPackedUnitSize);
+
+  QTest::keyClick(&form, Qt::Key_Space);
+  EXPECT_TRUE(form.Engine().Run());
+  EXPECT_TRUE(form.PlaybackTimer()->isActive());
+  QTest::keyClick(&form, Qt::Key_Space);
+  EXPECT_FALSE(form.Engine().Run());
+
+  QTest::keyClick(&form, Qt::Key_F11);
+  EXPECT_TRUE(form.InFullScreen());
+  EXPECT_EQ(form.PanelHeight(), 0);
+  QTest::keyClick(&form, Qt::Key_F11);
+  EXPECT_FALSE(form.InFullScreen());
+  EXPECT_EQ(form.PanelHeight(), TForm1::kPanelFull);
+
+  // With the floating panel on, the toolbar is hidden and the keys still work.
+  form.SetControlPanelShown(true);
+  FocusMainBarForKeys(form);
+  QTest::keyClick(&form, Qt::Key_Right);
+  EXPECT_EQ(bar(), 4);
+  form.SetControlPanelShown(false);
+}
+
+TEST_F(Main, PlayerKeysLeaveTheRateFieldItsEditingKeys) {
+  TForm1& form = MakeForm();
+  form.OpenRecording(WriteFile(QStringLiteral("keys.wq"), BuildRecording(Frames(8))), false);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  auto* rate = Find<QSpinBox>("seRate");
+  rate->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return rate->hasFocus(); }));
+  const int before = form.Engine().Bar().position;
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Space}) {
+    QTest::keyClick(rate, key);
+    EXPECT_EQ(form.Engine().Bar().position, before) << key;
+    EXPECT_FALSE(form.Engine().Run()) << key;
+  }
+  // The field took the keys: typing after Home lands in front of the rate.
+  QTest::keyClick(rate, Qt::Key_End);
+  QTest::keyClick(rate, Qt::Key_Home);
+  QTest::keyClicks(rate, QStringLiteral("1"));
+  EXPECT_EQ(rate->text().left(1), QStringLiteral("1"));
+  EXPECT_FALSE(form.InFullScreen());
 }
 
 TEST_F(Main, ClickOnThePictureTogglesPlayAndTheWheelSteps) {
@@ -628,6 +707,62 @@ TEST_F(Main, TimeAndPictureChooseTheLayoutByHand) {
   EXPECT_TRUE(Action(form, "Time1")->isChecked());
   form.OpenRecording(DataFile("unpacked-mono.wq"), false);
   EXPECT_TRUE(Action(form, "Picture1")->isChecked());
+}
+
+TEST_F(Main, TimeAndPictureRescaleTheMainBar) {
+  TForm1& form = MakeForm();
+  const QString path = DataFile("unpacked-mono.wq");
+  const std::int64_t size = QFileInfo(path).size();
+  form.OpenRecording(path, false);
+  auto* bar = Find<ProgressBarWidget>("pbAll");
+  ASSERT_EQ(bar->Maximum(), size / kUnpackedUnitSize);
+  // The bar covers the whole recording in the Units of either layout.
+  Action(form, "Time1")->trigger();
+  EXPECT_EQ(bar->Maximum(), size / kPackedUnitSize);
+  EXPECT_EQ(form.Engine().Bar().maximum, size / kPackedUnitSize);
+  Action(form, "Picture1")->trigger();
+  EXPECT_EQ(bar->Maximum(), size / kUnpackedUnitSize);
+}
+
+TEST_F(Main, ARecordingWithoutFramesSaysSoAndDoesNotPlay) {
+  TForm1& form = MakeForm();
+  const int rate = form.RateValue();
+  // Every header carries Fps 250 but also the invalid flag.
+  const auto invalid = BuildRecording(Frames(4), 250, [](FrameHeader& header, int) {
+    header.SetFlags(static_cast<std::uint8_t>(header.Flags() | flag::kInvalid));
+  });
+  const QString path = WriteFile(QStringLiteral("noframes.wq"), invalid);
+  DestroyForm();
+  TForm1& started = MakeForm(QStringList{path});
+  EXPECT_TRUE(started.Source().IsOpen());
+  EXPECT_FALSE(started.Engine().Run());
+  EXPECT_FALSE(started.PlaybackTimer()->isActive());
+  EXPECT_EQ(started.RateValue(), rate);
+  EXPECT_EQ(m_prompts.warnings, std::vector<QString>{QStringLiteral("Файл не содержит кадров записи.")});
+  EXPECT_EQ(started.StatusText(), QStringLiteral("Файл не содержит кадров записи."));
+  EXPECT_TRUE(m_prompts.errors.empty());
+  // The rate kept is the one written back.
+  DestroyForm();
+  EXPECT_EQ(m_ini.ReadInteger("TForm1", "seRate.Value", -1), rate);
+
+  // An empty file: closed without a message box, the status box says why.
+  TForm1& again = MakeForm();
+  const QString empty = WriteFile(QStringLiteral("empty.wq"), {});
+  again.OpenRecording(empty, false);
+  EXPECT_FALSE(again.Source().IsOpen());
+  EXPECT_EQ(m_prompts.warnings.size(), 1u);
+  EXPECT_TRUE(m_prompts.errors.empty());
+  EXPECT_EQ(again.StatusText(), QStringLiteral("Файл пуст: ") + QDir::toNativeSeparators(empty));
+}
+
+TEST_F(Main, PlayingKnowsWhetherThePictureInPictureWindowIsShown) {
+  TForm1& form = MakeForm();
+  form.CreatePipWindow();
+  EXPECT_FALSE(form.Engine().PipVisible());
+  Find<QCheckBox>("cbPIP")->setChecked(true);
+  EXPECT_TRUE(form.Engine().PipVisible());
+  Find<QCheckBox>("cbPIP")->setChecked(false);
+  EXPECT_FALSE(form.Engine().PipVisible());
 }
 
 TEST_F(Main, StatusBoxShowsTheFrame) {

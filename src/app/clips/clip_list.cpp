@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPalette>
@@ -9,7 +10,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/player/settings_keys.h"
 #include "player/playback_engine.h"
@@ -28,6 +31,25 @@ QAction* NamedAction(QObject* parent, const char* name, const char* text) {
   auto* action = new QAction(QString::fromUtf8(text), parent);
   action->setObjectName(QString::fromLatin1(name));
   return action;
+}
+
+// Sorts `index` by `column` and returns, for every row before the sort, the
+// row its clip went to. The running number, which no sort key reads, carries
+// each entry's old row through the sort, so equal entries stay told apart.
+std::vector<int> SortTracked(ClipSorter& sorter, ClipIndex& index, ClipColumn column) {
+  std::vector<std::int32_t> numbers(index.size());
+  for (std::size_t row = 0; row < index.size(); ++row) {
+    numbers[row] = index[row].Number;
+    index[row].Number = static_cast<std::int32_t>(row);
+  }
+  sorter.ColumnClick(index, column);
+  std::vector<int> moved_to(index.size());
+  for (std::size_t row = 0; row < index.size(); ++row) {
+    const auto old_row = static_cast<std::size_t>(index[row].Number);
+    moved_to[old_row] = static_cast<int>(row);
+    index[row].Number = numbers[old_row];
+  }
+  return moved_to;
 }
 
 }  // namespace
@@ -207,9 +229,34 @@ void TListForm::RepaintRows() { m_model->Repaint(); }
 
 void TListForm::SortByColumn(int column) {
   if (column < 0 || column >= kClipColumnCount) return;
-  m_sorter.ColumnClick(m_index, static_cast<ClipColumn>(column));
+  const std::vector<int> moved_to = SortTracked(m_sorter, m_index, static_cast<ClipColumn>(column));
   m_model->Repaint();
+  FollowSortedClips(moved_to);
 }
+
+void TListForm::FollowSortedClips(const std::vector<int>& moved_to) {
+  // The selection, the focused row and the row a double click goes to stay
+  // on the clips the user chose, so the exports and the play-back act on
+  // them. Blank rows beyond the index stay where they are.
+  const auto follow = [&moved_to](int row) {
+    return row >= 0 && row < static_cast<int>(moved_to.size()) ? moved_to[static_cast<std::size_t>(row)] : row;
+  };
+  QItemSelectionModel* selection = LV->selectionModel();
+  std::set<int> rows;
+  for (const QItemSelectionRange& range : selection->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.insert(follow(row));
+  }
+  QItemSelection moved;
+  for (const int row : rows) moved.select(m_model->index(row, 0), m_model->index(row, kClipColumnCount - 1));
+  const QModelIndex current = LV->currentIndex();
+  if (current.isValid()) {
+    selection->setCurrentIndex(m_model->index(follow(current.row()), current.column()),
+                               QItemSelectionModel::NoUpdate);
+  }
+  selection->select(moved, QItemSelectionModel::ClearAndSelect);
+  m_current_row = follow(m_current_row);
+}
+
 
 void TListForm::SelectAll() { LV->selectAll(); }
 

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "app/clips/selected_clips.h"
 #include "clips/clip_index.h"
@@ -105,6 +106,9 @@ class TListForm : public QWidget {
   void OnDoubleClick();
   void OnTimer();
   void GoToClip(int row);
+  /// After a sort: the selection and the current row follow their clips to
+  /// the rows `moved_to` gives (indexed by the row before the sort).
+  void FollowSortedClips(const std::vector<int>& moved_to);
   void ApplyCounterColumns();
 
   IniFile& m_ini;

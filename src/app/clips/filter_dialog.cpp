@@ -13,9 +13,11 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/common/prompts.h"
+#include "recording/source.h"
 
 namespace wq {
 
@@ -110,13 +112,51 @@ DateTime Today() {
   return DateTime{date.year(), date.month(), date.day(), 0, 0, 0};
 }
 
+// Places sampled for the proposed dates, the first and the last included.
+constexpr int kDateSamples = 64;
+// Of three consecutive Units one starts a frame record (records are two or
+// three Units long and follow one another).
+constexpr int kUnitsPerDateSample = 3;
+
 }  // namespace
 
-TTimeFrm::TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings, QWidget* parent)
+std::optional<RecordingDates> SampleRecordingDates(RecordingSource& source) {
+  const std::int64_t units = source.IsOpen() ? source.SizeInUnits() : 0;
+  if (units <= 0) return std::nullopt;
+  const std::int64_t saved = source.Position();
+  const std::int64_t last_start = std::max<std::int64_t>(units - kUnitsPerDateSample, 0);
+  std::optional<RecordingDates> dates;
+  for (int sample = 0; sample < kDateSamples; ++sample) {
+    const std::int64_t start = last_start * sample / (kDateSamples - 1);
+    for (std::int64_t unit = start; unit < std::min(start + kUnitsPerDateSample, units); ++unit) {
+      source.SetPosition(unit * source.UnitSize());
+      source.UnitBuffer()[0] = 0;
+      source.ReadUnit();
+      if (!source.CheckHeader()) continue;
+      const DateTime raw = source.Header().RawDateTime();
+      // A day its month lacks is no date to propose.
+      if (!DateTime::IsValidDate(raw.year, raw.month, raw.day)) continue;
+      const DateTime day{raw.year, raw.month, raw.day, 0, 0, 0};
+      if (!dates) {
+        dates = RecordingDates{day, day};
+      } else {
+        dates->first = std::min(dates->first, day);
+        dates->last = std::max(dates->last, day);
+      }
+      break;
+    }
+  }
+  source.SetPosition(saved);
+  return dates;
+}
+
+TTimeFrm::TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings, QWidget* parent,
+                   std::optional<RecordingDates> dates)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_ini(ini),
       m_prompts(prompts),
-      m_settings(settings) {
+      m_settings(settings),
+      m_dates(dates) {
   setObjectName(QStringLiteral("TTimeFrm"));
   setWindowTitle(QStringLiteral("Фильтр"));
   setModal(true);
@@ -281,8 +321,16 @@ void TTimeFrm::ShowState(const FilterDialogState& s) {
 
 void TTimeFrm::BoxClicked(FilterBox kind) {
   FilterDialogState state = State();
-  ApplyFilterRules(state, kind, Today());
+  ApplyRules(state, kind);
   ShowState(state);
+}
+
+void TTimeFrm::ApplyRules(FilterDialogState& state, FilterBox kind) const {
+  // The rules fill a date field that comes on empty with one date: the
+  // recording's first day, which the "До" field then trades for its last.
+  const bool to_was_empty = state.DateEditTo == kEmptyDateText;
+  ApplyFilterRules(state, kind, m_dates ? m_dates->first : Today());
+  if (m_dates && to_was_empty && state.DateEditTo != kEmptyDateText) state.DateEditTo = DateFieldText(m_dates->last);
 }
 
 void TTimeFrm::FillListClick() {
@@ -359,7 +407,7 @@ void TTimeFrm::RestoreStore() {
   // Restoring a box counts as its click: the enabling rules bring the
   // states the store does not keep (the "От"/"До" boxes, the camera boxes)
   // in line with the restored "any" boxes.
-  ApplyFilterRules(s, FilterBox::Any, Today());
+  ApplyRules(s, FilterBox::Any);
   ShowState(s);
 }
 

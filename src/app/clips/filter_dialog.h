@@ -7,9 +7,11 @@
 // in `wqplay.ini`.
 
 #include <QDialog>
+#include <optional>
 
 #include "clips/search_settings.h"
 #include "platform/ini_file.h"
+#include "recording/date_time.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -20,6 +22,20 @@ class QSpinBox;
 namespace wq {
 
 class Prompts;
+class RecordingSource;
+
+/// The days of the earliest and the latest frame of a recording, which the
+/// filter dialog proposes for its date fields.
+struct RecordingDates {
+  DateTime first;
+  DateTime last;
+};
+
+/// The earliest and the latest day among frame records sampled over the open
+/// `source` (its first and last records and places spread between them), or
+/// nothing when no sample met a valid frame with a real date. The stream
+/// position is put back; the Unit buffer and the current header are not.
+std::optional<RecordingDates> SampleRecordingDates(RecordingSource& source);
 
 class TTimeFrm : public QDialog {
   Q_OBJECT
@@ -31,8 +47,11 @@ class TTimeFrm : public QDialog {
   /// Builds the dialog over `settings` (whose mode flags it clears, so that
   /// any way out but "Заполнить лист" leaves no mode) and restores the
   /// control states from `ini`. The buttons are enabled only when
-  /// `recording_open`. Errors are reported through `prompts`.
-  TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings, QWidget* parent = nullptr);
+  /// `recording_open`. Errors are reported through `prompts`. A date field
+  /// that comes on empty shows the recording's first ("От") or last ("До")
+  /// day from `dates`, or today without them.
+  TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings, QWidget* parent = nullptr,
+           std::optional<RecordingDates> dates = std::nullopt);
 
   /// The controls as the core's state.
   FilterDialogState State() const;
@@ -44,6 +63,7 @@ class TTimeFrm : public QDialog {
   void BuildControls();
   void ShowState(const FilterDialogState& state);
   void BoxClicked(FilterBox kind);
+  void ApplyRules(FilterDialogState& state, FilterBox kind) const;
   void FillListClick();
   void RestoreStore();
   void SaveStore();
@@ -51,6 +71,7 @@ class TTimeFrm : public QDialog {
   IniFile& m_ini;
   Prompts& m_prompts;
   SearchSettings& m_settings;
+  std::optional<RecordingDates> m_dates;
 
   QCheckBox* cbDateAny = nullptr;
   QCheckBox* cbDateFrom = nullptr;

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/clips/clip_list.h"
 #include "app/clips/filter_dialog.h"
@@ -495,7 +496,28 @@ void TForm1::BuildMenus() {
   auto* close_key = NamedAction(this, "CloseKey", QStringLiteral("Esc"));
   close_key->setShortcut(QKeySequence(Qt::Key_Escape));
   connect(close_key, &QAction::triggered, this, &QWidget::close);
-  addActions({OpenFile1, OpenDisk1, Run1, close_key});
+  // The keys of any video player, beside the ones above. An edit field with
+  // the focus (the rate field) keeps the keys it edits with: it claims them
+  // before a shortcut sees them.
+  PlayPause->setShortcut(QKeySequence(Qt::Key_Space));
+  PrevFrame->setShortcut(QKeySequence(Qt::Key_Left));
+  NextFrame->setShortcut(QKeySequence(Qt::Key_Right));
+  auto* first_key = NamedAction(this, "FirstFrameKey", QStringLiteral("Home"));
+  first_key->setShortcut(QKeySequence(Qt::Key_Home));
+  connect(first_key, &QAction::triggered, this, [this] {
+    // As a press at the left end of the main bar.
+    if (m_source.IsOpen()) m_engine->MainBarPress(0, MouseButton::Left);
+  });
+  auto* newest_key = NamedAction(this, "NewestFrameKey", QStringLiteral("End"));
+  newest_key->setShortcut(QKeySequence(Qt::Key_End));
+  connect(newest_key, &QAction::triggered, this, [this] { LastClick(); });
+  auto* full_screen_key = NamedAction(this, "FullScreenKey", QStringLiteral("F11"));
+  full_screen_key->setShortcut(QKeySequence(Qt::Key_F11));
+  connect(full_screen_key, &QAction::triggered, this, &TForm1::ToggleFullScreen);
+  // The toolbar is hidden while the floating panel is on; the window itself
+  // keeps the transport keys working.
+  addActions({OpenFile1, OpenDisk1, Run1, close_key, PrevFrame, PlayPause, NextFrame, first_key, newest_key,
+              full_screen_key});
 }
 
 // ---- Window state store ------------------------------------------------------------
@@ -641,6 +663,9 @@ void TForm1::moveEvent(QMoveEvent* event) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Panel2 && event->type() == QEvent::Resize && ToolBar1 != nullptr) PlacePanelControls();
+  if (m_pip && watched == m_pip.get() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    m_engine->SetPipVisible(event->type() == QEvent::Show);
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -852,6 +877,7 @@ bool TForm1::OpenRecording(const QString& path, bool disk) {
   }
   m_engine->OnSourceOpened();
   UpdateSourceControls();
+  ReportNothingToPlay(path);
   if (m_source.IsOpen() && cbPIP->isChecked()) {
     m_pip_pending = true;
     m_picture->update();
@@ -912,8 +938,6 @@ void TForm1::HandleCommandLine(const QStringList& args) {
     if (m_prompts.Question(this, QStringLiteral("Открыть съемный диск?"))) ScanRemovableDrives();
     return;
   }
-  OpenRecording(args.at(0), false);
-  if (m_source.IsOpen()) m_engine->SetRun(true);
   if (args.size() > 1) {
     // "/a" names no file: the AVI takes the recording's path with every
     // ".wq" made ".avi" (case matters).
@@ -922,6 +946,32 @@ void TForm1::HandleCommandLine(const QStringList& args) {
                              ? QString(args.at(0)).replace(QStringLiteral(".wq"), QStringLiteral(".avi"))
                              : second;
   }
+  // Opened once the batch export is known: a batch run shows no message box.
+  OpenRecording(args.at(0), false);
+  if (m_source.IsOpen() && m_source.ValidHeaderMet()) m_engine->SetRun(true);
+}
+
+void TForm1::ReportNothingToPlay(const QString& path) {
+  if (!m_source.IsOpen()) {
+    // An empty file is closed without a message box; the status box tells why.
+    ShowStatusLine(QStringLiteral("Файл пуст: %1").arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  if (m_source.ValidHeaderMet()) return;
+  // Nothing would be drawn: playing would only run over invalid Units.
+  const QString text = QStringLiteral("Файл не содержит кадров записи.");
+  m_engine->SetRun(false);
+  ShowStatusLine(text);
+  if (m_batch_avi_target.isEmpty()) {
+    m_prompts.Warning(this, text);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", path.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+  }
+}
+
+void TForm1::ShowStatusLine(const QString& line) {
+  Memo1->setPlainText(line);
+  emit StatusLinesChanged({line});
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -938,7 +988,8 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::SetUnpackedLayout(bool unpacked) {
-  m_source.SetUnpacked(unpacked);
+  // The engine rescales the main bar and the marks to the new Unit size.
+  m_engine->SetUnpacked(unpacked);
   Time1->setChecked(!unpacked);
   Picture1->setChecked(unpacked);
 }
@@ -1052,6 +1103,9 @@ TPIP* TForm1::CreatePipWindow() {
   };
   connect(m_pip.get(), &TPIP::LayoutChanged, this, follow_layout);
   follow_layout();
+  // Playing passes over the records that only a hidden window would show.
+  m_pip->installEventFilter(this);
+  m_engine->SetPipVisible(m_pip->isVisible());
   return m_pip.get();
 }
 
@@ -1075,7 +1129,7 @@ TListForm* TForm1::CreateClipList() {
 SearchOutcome TForm1::N17Click() {
   const SearchOutcome outcome =
       StartSearch(*m_engine, *this, m_search_settings, m_clips, [this](SearchSettings& settings) {
-        TTimeFrm dialog(m_ini, m_prompts, m_source.IsOpen(), settings, this);
+        TTimeFrm dialog(m_ini, m_prompts, m_source.IsOpen(), settings, this, SampleRecordingDates(m_source));
         dialog.exec();
       });
   if (m_clip_list) {

@@ -306,6 +306,11 @@ class TForm1 : public QWidget, public PlaybackHost {
   void SetUnpackedLayout(bool unpacked);
   void OpenProgramDocument(const QString& name);
   void ResetMarksAndRepaint();
+  /// After an opening: says so when the source turned out empty (closed) or
+  /// holds no valid frame record (then it does not play).
+  void ReportNothingToPlay(const QString& path);
+  /// The status box shows just `line` (the floating panel's twin too).
+  void ShowStatusLine(const QString& line);
   void BindExports();
   enum class AviEntry { Block, Batch, Clips };
   AviExportResult ExportAvi(AviEntry entry);
