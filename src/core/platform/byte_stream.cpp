@@ -10,8 +10,20 @@
 
 namespace wq {
 
-OpenError::OpenError(const std::string& p, const std::string& r)
-    : std::runtime_error("Cannot open \"" + p + "\": " + r), path(p), reason(r) {}
+namespace {
+
+std::string OpenErrorMessage(OpenErrorKind kind, const std::string& path, int error_number) {
+  const std::string reason = kind == OpenErrorKind::System ? std::string(std::strerror(error_number))
+                                                           : std::string("not a regular file or block device");
+  return "Cannot open \"" + path + "\": " + reason;
+}
+
+bool Readable(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode); }
+
+}  // namespace
+
+OpenError::OpenError(OpenErrorKind k, const std::string& p, int e)
+    : std::runtime_error(OpenErrorMessage(k, p, e)), kind(k), path(p), error_number(e) {}
 
 void ByteStream::ReadExact(void* buffer, std::size_t count) {
   const std::int64_t at = m_position;
@@ -23,14 +35,23 @@ void ByteStream::ReadExact(void* buffer, std::size_t count) {
 }
 
 FileStream::FileStream(const std::string& path) : m_path(path) {
-  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m_fd < 0) throw OpenError(path, std::strerror(errno));
+  // A FIFO would block the open itself until a writer comes; the type is
+  // looked at first, and the open does not wait should it change meanwhile.
   struct stat st {};
-  if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::stat(path.c_str(), &st) != 0) throw OpenError(OpenErrorKind::System, path, errno);
+  if (!Readable(st)) throw OpenError(OpenErrorKind::NotReadable, path, 0);
+  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (m_fd < 0) throw OpenError(OpenErrorKind::System, path, errno);
+  if (::fstat(m_fd, &st) != 0 || !Readable(st)) {
+    const int error = errno;
     ::close(m_fd);
     m_fd = -1;
-    throw OpenError(path, std::strerror(EISDIR));
+    if (Readable(st)) throw OpenError(OpenErrorKind::System, path, error);
+    throw OpenError(OpenErrorKind::NotReadable, path, 0);
   }
+  // Reads of files and devices may wait for the medium as usual.
+  const int flags = ::fcntl(m_fd, F_GETFL);
+  if (flags >= 0) ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 FileStream::~FileStream() {

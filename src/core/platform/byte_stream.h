@@ -10,11 +10,25 @@
 
 namespace wq {
 
-/// A path could not be opened; the message names the path and the system's reason.
+/// Why a path could not be opened as a source.
+enum class OpenErrorKind {
+  /// The system refused the open; `error_number` holds its errno.
+  System,
+  /// The path names something that is neither a regular file nor a block
+  /// device (a folder, a FIFO, a socket, a character device): reading it
+  /// could block forever or bring nothing.
+  NotReadable,
+};
+
+/// A path could not be opened; the message names the path and the reason in
+/// English, the fields carry the facts for the program to word.
 class OpenError : public std::runtime_error {
  public:
-  OpenError(const std::string& path, const std::string& reason);
-  std::string path, reason;
+  OpenError(OpenErrorKind kind, const std::string& path, int error_number);
+  OpenErrorKind kind;
+  std::string path;
+  /// errno of a System error; 0 for the other kinds.
+  int error_number;
 };
 
 /// An exact read found fewer bytes than it needed, or the device failed.
@@ -45,7 +59,8 @@ class ByteStream {
 /// A file or block device opened read-only.
 class FileStream : public ByteStream {
  public:
-  /// Opens `path` read-only; OpenError with the system's reason on failure.
+  /// Opens `path` read-only; OpenError on failure, and for anything that is
+  /// neither a regular file nor a block device (never waits on a FIFO).
   explicit FileStream(const std::string& path);
   ~FileStream() override;
   FileStream(const FileStream&) = delete;
