@@ -29,6 +29,12 @@ class FakePrompts : public Prompts {
   }
   void Error(QWidget*, const QString& text) override { errors.push_back(text); }
   void Warning(QWidget*, const QString& text) override { warnings.push_back(text); }
+  void ExportError(QWidget*, const QString& text) override { export_errors.push_back(text); }
+  bool ConfirmReplace(QWidget*, const QString& text) override {
+    replace_questions.push_back(text);
+    return answer_yes;
+  }
+  void Refusal(QWidget*, const QString& text) override { refusals.push_back(text); }
   QString OpenRecordingFile(QWidget*, const QString&) override {
     ++file_dialogs;
     return file_to_open;
@@ -50,6 +56,9 @@ class FakePrompts : public Prompts {
   std::vector<QString> questions;
   std::vector<QString> errors;
   std::vector<QString> warnings;
+  std::vector<QString> export_errors;     ///< "Ошибка" boxes of the exports
+  std::vector<QString> replace_questions; ///< OK/Cancel before replacing a file
+  std::vector<QString> refusals;          ///< error boxes with a Cancel button
   std::vector<QString> documents;
   QString file_to_save;  ///< the save dialog's answer (empty: cancelled)
   std::vector<QString> save_proposals;

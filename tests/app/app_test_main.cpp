@@ -1,5 +1,6 @@
 // The test program runs one QApplication on the offscreen platform for all
-// window tests, with Qt's Russian texts loaded as the program loads them.
+// window tests, with Qt's Russian texts and the Russian locale as the
+// program sets them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("WQplay"));
   app.setQuitOnLastWindowClosed(false);
   wq::InstallRussianQtTranslation(app);
+  wq::UseRussianLocale();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

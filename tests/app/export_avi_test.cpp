@@ -180,14 +180,15 @@ TEST_F(ExportAvi, OnlyTheCamerasShownAtAnUnusualSizeAfterTheOverwriteQuestion) {
     m_prompts.answer_yes = false;
     In<QPushButton>(d, "btOk")->click();
     EXPECT_TRUE(d.isVisible());  // "No" keeps the dialog open
-    questions_before_ok = static_cast<int>(m_prompts.questions.size());
+    questions_before_ok = static_cast<int>(m_prompts.replace_questions.size());
     m_prompts.answer_yes = true;
     In<QPushButton>(d, "btOk")->click();
   });
   form.findChild<QAction*>(QStringLiteral("SaveAvi1"))->trigger();
   EXPECT_EQ(questions_before_ok, 1);
-  ASSERT_EQ(m_prompts.questions.size(), 2u);
-  EXPECT_EQ(m_prompts.questions.front(), QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?"));
+  ASSERT_EQ(m_prompts.replace_questions.size(), 2u);
+  EXPECT_EQ(m_prompts.replace_questions.front(),
+            QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?"));
   ASSERT_EQ(m_prompts.warnings.size(), 1u);
   EXPECT_EQ(m_prompts.warnings.front(),
             QStringLiteral("Нестандартные пропорции картинки.\n\rНекоторые кодеки могут работать неправильно."));
@@ -223,11 +224,12 @@ TEST_F(ExportAvi, ComposeModePutsThePipWindowsCameraOnTheRight) {
   });
   const AviExportResult result = form.SaveAvi1Click();
   ASSERT_TRUE(result.ready);
-  // Twice as wide, half the rate, one frame per two pictures.
+  // Twice as wide, one frame per two pictures at exactly half the rate:
+  // 25 pictures a second are 12.5 frames.
   const AviHeader header = ReadAviHeader(target);
   EXPECT_EQ(header.width, 680u);
   EXPECT_EQ(header.height, 256u);
-  EXPECT_EQ(header.us_per_frame, 1000000u / 12);
+  EXPECT_EQ(header.us_per_frame, 2000000u / 25);
   EXPECT_EQ(static_cast<int>(header.frames), result.frames);
   EXPECT_EQ(result.pictures, 8);
   EXPECT_EQ(result.frames, 4);
@@ -284,16 +286,28 @@ TEST_F(ExportAvi, BatchModeWritesTheAviWithoutDialogsAndEnds) {
   EXPECT_EQ(Bytes(source), before);
 }
 
-TEST_F(ExportAvi, BatchModeRefusesTheRecordingItselfAndEnds) {
-  // "/a" replaces only a lower-case ".wq": the target is the recording.
+TEST_F(ExportAvi, BatchModeNamesTheAviWhateverTheExtensionsCase) {
+  // Cards name their files in upper case.
   const QString source = WriteFile(QStringLiteral("CAM.WQ"), BuildRecording(TwoCameras()));
   const QByteArray before = Bytes(source);
   TForm1& form = MakeForm(QStringList{source, QStringLiteral("/A")}, false);
   QSignalSpy closed(&form, &TForm1::Closed);
   form.show();
   ASSERT_TRUE(WaitUntil([&] { return closed.count() == 1; }, 10000));
-  ASSERT_EQ(m_prompts.errors.size(), 1u);
-  EXPECT_EQ(m_prompts.errors.front(), QStringLiteral("Невозможно открыть файл."));
+  EXPECT_TRUE(m_prompts.errors.empty());
+  EXPECT_EQ(ReadAviHeader(m_dir.filePath(QStringLiteral("CAM.avi"))).frames, 6u);
+  EXPECT_EQ(Bytes(source), before);
+}
+
+TEST_F(ExportAvi, BatchModeRefusesTheRecordingItselfAndEnds) {
+  const QString source = WriteFile(QStringLiteral("cam.wq"), BuildRecording(TwoCameras()));
+  const QByteArray before = Bytes(source);
+  TForm1& form = MakeForm(QStringList{source, source}, false);
+  QSignalSpy closed(&form, &TForm1::Closed);
+  form.show();
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() == 1; }, 10000));
+  ASSERT_EQ(m_prompts.export_errors.size(), 1u);
+  EXPECT_EQ(m_prompts.export_errors.front(), QStringLiteral("Невозможно открыть файл."));
   EXPECT_EQ(Bytes(source), before);
 }
 

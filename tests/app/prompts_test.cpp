@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <functional>
 
 #include "app/common/prompts.h"
 
@@ -78,6 +79,63 @@ TEST(WindowPrompts, ErrorHasOneButton) {
   EXPECT_EQ(box.text, QStringLiteral("Нет доступа"));
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
+}
+
+// The boxes of the exports: caption, icon and buttons as the exports state them.
+TEST(WindowPrompts, ExportBoxes) {
+  WindowPrompts prompts;
+  const QString text = QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?");
+  struct Case {
+    std::function<bool()> show;
+    QString press, title;
+    QStringList buttons;
+    bool answer;
+  } cases[] = {
+      {[&] { prompts.ExportError(nullptr, text); return true; }, QStringLiteral("OK"), QStringLiteral("Ошибка"),
+       {QStringLiteral("OK")}, true},
+      {[&] { return prompts.ConfirmReplace(nullptr, text); }, QStringLiteral("OK"), QStringLiteral("WQplay"),
+       {QStringLiteral("OK"), QStringLiteral("Отмена")}, true},
+      {[&] { return prompts.ConfirmReplace(nullptr, text); }, QStringLiteral("Отмена"), QStringLiteral("WQplay"),
+       {QStringLiteral("OK"), QStringLiteral("Отмена")}, false},
+      {[&] { prompts.Refusal(nullptr, text); return true; }, QStringLiteral("Отмена"), QStringLiteral("WQplay"),
+       {QStringLiteral("Отмена")}, true},
+  };
+  for (const Case& c : cases) {
+    BoxAnswer box(c.press);
+    box.Arm();
+    EXPECT_EQ(c.show(), c.answer) << c.press.toStdString();
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.title, c.title);
+    QStringList sorted = box.buttons;
+    sorted.sort();
+    EXPECT_EQ(sorted, c.buttons);
+  }
+}
+
+// A dialog the unattended prompts opened would wait forever: the guard
+// closes any that appears and fails the test.
+TEST(ProgramPrompts, UnattendedShowsNothingAndRemembersAnError) {
+  WindowPrompts window;
+  ProgramPrompts prompts(window);
+  prompts.SetUnattended(true);
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a dialog opened unattended";
+      modal->close();
+    }
+  });
+  guard.start(10);
+  prompts.Warning(nullptr, QStringLiteral("Нестандартные пропорции"));
+  EXPECT_FALSE(prompts.Failed());
+  EXPECT_FALSE(prompts.Question(nullptr, QStringLiteral("Открыть съемный диск?")));
+  EXPECT_TRUE(prompts.ConfirmReplace(nullptr, QStringLiteral("Заменить?")));
+  EXPECT_TRUE(prompts.SaveFile(nullptr, QStringLiteral("/tmp/x.wq"), QStringLiteral("WQ Files (*.wq)")).isEmpty());
+  EXPECT_TRUE(prompts.OpenRecordingFile(nullptr, QString()).isEmpty());
+  EXPECT_TRUE(prompts.ChooseDrive(nullptr).isEmpty());
+  prompts.Error(nullptr, QStringLiteral("Невозможно открыть"));
+  EXPECT_TRUE(prompts.Failed());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "app/common/error_text.h"
+
 namespace wq {
 
 ProgramApplication::ProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -12,7 +14,7 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& error) {
     if (m_report && !m_reporting) {
       m_reporting = true;
-      m_report(QString::fromUtf8(error.what()));
+      m_report(ErrorText(error));
       m_reporting = false;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's application object: an error that escapes a window's
-// handler goes to the general error report (a message box with the error's
-// text) and the program goes on, instead of ending it.
+// handler goes to the general error report (a message box with the error
+// worded in Russian) and the program goes on, instead of ending it.
 
 #include <QApplication>
 #include <functional>

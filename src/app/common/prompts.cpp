@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <cstdio>
 
 #include "app/player/drive_dialog.h"
 
@@ -27,6 +28,19 @@ void WindowPrompts::Error(QWidget* parent, const QString& text) {
 
 void WindowPrompts::Warning(QWidget* parent, const QString& text) {
   QMessageBox::warning(parent, BoxTitle(), text, QMessageBox::Ok);
+}
+
+void WindowPrompts::ExportError(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, QStringLiteral("Ошибка"), text, QMessageBox::Ok);
+}
+
+bool WindowPrompts::ConfirmReplace(QWidget* parent, const QString& text) {
+  return QMessageBox::critical(parent, BoxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+         QMessageBox::Ok;
+}
+
+void WindowPrompts::Refusal(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, BoxTitle(), text, QMessageBox::Cancel);
 }
 
 QString WindowPrompts::OpenRecordingFile(QWidget* parent, const QString& folder) {
@@ -62,5 +76,62 @@ QString WindowPrompts::SaveFile(QWidget* parent, const QString& proposed, const 
 }
 
 void WindowPrompts::OpenDocument(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+void ProgramPrompts::Tell(const QString& text) {
+  // One line per message, whatever line breaks the box text holds.
+  QString line = text;
+  line.replace(QLatin1String("\n\r"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  line.remove(QLatin1Char('\r'));
+  std::fprintf(stderr, "wqplay: %s\n", line.toUtf8().constData());
+  std::fflush(stderr);
+}
+
+bool ProgramPrompts::Question(QWidget* parent, const QString& text) {
+  if (!m_unattended) return m_window.Question(parent, text);
+  return false;
+}
+
+void ProgramPrompts::Error(QWidget* parent, const QString& text) {
+  if (!m_unattended) return m_window.Error(parent, text);
+  m_failed = true;
+  Tell(text);
+}
+
+void ProgramPrompts::Warning(QWidget* parent, const QString& text) {
+  if (!m_unattended) return m_window.Warning(parent, text);
+  Tell(text);
+}
+
+void ProgramPrompts::ExportError(QWidget* parent, const QString& text) {
+  if (!m_unattended) return m_window.ExportError(parent, text);
+  m_failed = true;
+  Tell(text);
+}
+
+bool ProgramPrompts::ConfirmReplace(QWidget* parent, const QString& text) {
+  // An unattended run was told its output name on the command line.
+  if (!m_unattended) return m_window.ConfirmReplace(parent, text);
+  return true;
+}
+
+void ProgramPrompts::Refusal(QWidget* parent, const QString& text) {
+  if (!m_unattended) return m_window.Refusal(parent, text);
+  m_failed = true;
+  Tell(text);
+}
+
+QString ProgramPrompts::OpenRecordingFile(QWidget* parent, const QString& folder) {
+  return m_unattended ? QString() : m_window.OpenRecordingFile(parent, folder);
+}
+
+QString ProgramPrompts::ChooseDrive(QWidget* parent) { return m_unattended ? QString() : m_window.ChooseDrive(parent); }
+
+QString ProgramPrompts::SaveFile(QWidget* parent, const QString& proposed, const QString& filter) {
+  return m_unattended ? QString() : m_window.SaveFile(parent, proposed, filter);
+}
+
+void ProgramPrompts::OpenDocument(const QString& path) {
+  if (!m_unattended) m_window.OpenDocument(path);
+}
 
 }  // namespace wq

@@ -11,4 +11,8 @@ namespace wq {
 /// (the buttons then stay in English).
 bool InstallRussianQtTranslation(QCoreApplication& app);
 
+/// Makes Russian the default locale, so date pickers, month names and number
+/// formats are Russian whatever the machine's locale.
+void UseRussianLocale();
+
 }  // namespace wq

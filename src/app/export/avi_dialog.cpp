@@ -31,6 +31,8 @@ T* Named(T* widget, const char* name) {
 QSpinBox* SizeSpin(QWidget* parent, const char* name) {
   auto* spin = Named(new QSpinBox(parent), name);
   spin->setRange(kAviDialogMinSize, kAviDialogMaxSize);
+  // At most four typed characters; the arrows still reach the whole range.
+  if (QLineEdit* edit = spin->findChild<QLineEdit*>()) edit->setMaxLength(4);
   spin->setMaximumWidth(90);
   return spin;
 }
@@ -159,11 +161,12 @@ void TAviDlgForm::Save() {
   const QString name = edFileName->text();
   // The file dialog asked already when the name was chosen there.
   if (!m_chosen_here && !name.isEmpty() && QFileInfo::exists(name) &&
-      !m_prompts.Question(this, QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?"))) {
+      !m_prompts.ConfirmReplace(this,
+                                QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?"))) {
     return;
   }
   if (name.isEmpty()) {
-    m_prompts.Error(this, QStringLiteral("Введено неправильное имя файла"));
+    m_prompts.Refusal(this, QStringLiteral("Введено неправильное имя файла"));
     return;
   }
   edFileName->setText(QString::fromStdString(WithAviExtension(name.toStdString())));

@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include "app/clips/clip_list.h"
+#include "app/common/error_text.h"
 #include "app/common/prompts.h"
 #include "app/export/avi_dialog.h"
 #include "app/export/gps_setup_dialog.h"
@@ -34,12 +35,44 @@
 #include "export/xml_clip_rows.h"
 #include "export/xml_spreadsheet.h"
 #include "export/recording_export_target.h"
+#include "player/busy_scope.h"
 
 namespace wq {
 
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The status box line after an export: what was written where.
+QString WrittenLine(const QString& what, const std::string& path, bool stopped) {
+  QString line = QStringLiteral("%1 в файл «%2»").arg(what, QDir::toNativeSeparators(FromUtf8(path)));
+  if (stopped) line += QStringLiteral(" (прервано)");
+  return line;
+}
+
+// The status line of a recording export; a record the end of the source cut
+// short is never written and is counted apart.
+QString RecordsWrittenLine(const RecordingExportResult& result, const std::string& path) {
+  QString line = WrittenLine(QStringLiteral("Сохранено кадров: %1 (%2 байт)").arg(result.records).arg(result.bytes),
+                             path, result.stopped);
+  if (result.incomplete > 0)
+    line += QStringLiteral("; не сохранено неполных кадров в конце записи: %1").arg(result.incomplete);
+  return line;
+}
+
+// The recording start name of the block, or nothing when the core cannot
+// give one: the error is shown and the position is back where it was.
+std::optional<std::string> StartNameOrReport(RecordingSource& source, std::int32_t block_start, Prompts& prompts,
+                                             QWidget* parent) {
+  const std::int64_t position = source.Position();
+  try {
+    return source.RecordingStartName(block_start);
+  } catch (const std::exception& error) {
+    source.SetPosition(position);
+    ShowError(prompts, parent, error);
+    return std::nullopt;
+  }
+}
 
 // Ends the export guard whatever ends the export.
 class ExportGuard {
@@ -72,7 +105,7 @@ class MainAviHost final : public AviExportHost {
     // must not hold it up.
     if (!m_batch) m_prompts.Warning(&m_form, FromUtf8(std::string(text)));
   }
-  void ShowError(std::string_view text) override { m_prompts.Error(&m_form, FromUtf8(std::string(text))); }
+  void ShowError(std::string_view text) override { m_prompts.ExportError(&m_form, FromUtf8(std::string(text))); }
   std::optional<std::int32_t> ChooseCompressor(std::int32_t handler) override {
     return TCodecDlg::Choose(handler, &m_form);
   }
@@ -118,20 +151,7 @@ QString TForm1::ProposedExportPath(const std::string& name) const {
 
 bool TForm1::ExportRunning() const { return m_export_running; }
 
-TrackSettings TForm1::CurrentTrackSettings() const {
-  TrackSettings track;
-  track.TrkMode = m_settings.trk_mode;
-  track.TrkInt = m_settings.trk_int;
-  track.TrkValue = m_settings.trk_value;
-  track.Correction = m_settings.correction;
-  track.CorrectionValue = m_settings.correction_value;
-  track.ViewMode = m_settings.view_mode;
-  track.LLView = m_settings.ll_view;
-  track.ViewTrek = m_settings.view_trek;
-  track.map_visible = m_settings.map_visible;
-  track.ComputeIntervals();
-  return track;
-}
+TrackSettings TForm1::CurrentTrackSettings() const { return m_settings.track; }
 
 void TForm1::SaveBmp1Click() {
   if (!m_source.IsOpen() || m_export_running) return;
@@ -144,11 +164,14 @@ void TForm1::SaveBmp1Click() {
                                             QStringLiteral("Bitmap (*.bmp)"));
   if (chosen.isEmpty()) return;
   const ConstPictureView view = m_presentation.Picture();
+  const std::string path = QDir::toNativeSeparators(chosen).toStdString();
   try {
-    WriteBmp32(QDir::toNativeSeparators(chosen).toStdString(), view.pixels, view.width, view.height, view.stride);
+    WriteBmp32(path, view.pixels, view.width, view.height, view.stride);
   } catch (const std::exception& error) {
-    m_prompts.Error(this, QString::fromUtf8(error.what()));
+    ShowError(m_prompts, this, error);
+    return;
   }
+  ShowStatusLine(WrittenLine(QStringLiteral("Кадр %1 x %2 сохранен").arg(view.width).arg(view.height), path, false));
 }
 
 void TForm1::wq1Click() {
@@ -156,17 +179,20 @@ void TForm1::wq1Click() {
   const ExportGuard guard(m_export_running);
   m_engine->DisableTimer();
   const std::int64_t position = m_source.Position();
-  const std::string name = m_source.RecordingStartName(m_engine->BlockStart());
-  const QString chosen = m_prompts.SaveFile(this, ProposedExportPath(name), QStringLiteral("WQ Files (*.wq)"));
+  const std::optional<std::string> name = StartNameOrReport(m_source, m_engine->BlockStart(), m_prompts, this);
+  if (!name) return;
+  const QString chosen = m_prompts.SaveFile(this, ProposedExportPath(*name), QStringLiteral("WQ Files (*.wq)"));
   if (chosen.isEmpty()) {
     m_source.SetPosition(position);
     return;
   }
   try {
-    ExportRecordingBlock(*m_engine, *this, WithExportExtension(chosen.toStdString(), kRecordingExtension),
-                         m_engine->BlockStart(), m_engine->BlockEnd());
+    const RecordingExportResult result =
+        ExportRecordingBlock(*m_engine, *this, WithExportExtension(chosen.toStdString(), kRecordingExtension),
+                             m_engine->BlockStart(), m_engine->BlockEnd());
+    ShowStatusLine(RecordsWrittenLine(result, result.path));
   } catch (const std::exception& error) {
-    m_prompts.Error(this, QString::fromUtf8(error.what()));
+    ShowError(m_prompts, this, error);
   }
 }
 
@@ -175,18 +201,22 @@ void TForm1::N11Click() {
   const ExportGuard guard(m_export_running);
   m_engine->DisableTimer();
   const std::int64_t position = m_source.Position();
-  const std::string name = m_source.RecordingStartName(m_engine->BlockStart());
-  const QString chosen = m_prompts.SaveFile(this, ProposedExportPath(name), QStringLiteral("GPX Files (*.gpx)"));
+  const std::optional<std::string> name = StartNameOrReport(m_source, m_engine->BlockStart(), m_prompts, this);
+  if (!name) return;
+  const QString chosen = m_prompts.SaveFile(this, ProposedExportPath(*name), QStringLiteral("GPX Files (*.gpx)"));
   if (chosen.isEmpty()) {
     m_source.SetPosition(position);
     return;
   }
   try {
-    ExportGpxBlock(*m_engine, *this, CurrentTrackSettings(), m_spacing,
-                   WithExportExtension(chosen.toStdString(), kGpxExtension), m_engine->BlockStart(),
-                   m_engine->BlockEnd());
+    const GpxExportResult result =
+        ExportGpxBlock(*m_engine, *this, CurrentTrackSettings(), m_spacing,
+                       WithExportExtension(chosen.toStdString(), kGpxExtension), m_engine->BlockStart(),
+                       m_engine->BlockEnd());
+    ShowStatusLine(WrittenLine(QStringLiteral("Сохранено точек трека: %1").arg(result.points), result.path,
+                                    result.stopped));
   } catch (const std::exception& error) {
-    m_prompts.Error(this, QString::fromUtf8(error.what()));
+    ShowError(m_prompts, this, error);
   }
 }
 
@@ -213,7 +243,12 @@ AviExportResult TForm1::RunBatchAvi() {
       splash->move(screen->availableGeometry().center() - QPoint(TSplash::kSize / 2, TSplash::kSize / 2));
     }
     splash->show();
-    result = ExportAvi(AviEntry::Batch);
+    // Whatever ends the export, the program ends after it.
+    try {
+      result = ExportAvi(AviEntry::Batch);
+    } catch (const std::exception& error) {
+      ShowError(m_prompts, this, error);
+    }
     splash.reset();
   }
   // The batch mode ends the program, whatever the export came to.
@@ -225,9 +260,12 @@ AviExportResult TForm1::RunBatchAvi() {
 AviExportResult TForm1::ExportAvi(AviEntry entry) {
   const bool batch = entry == AviEntry::Batch;
   const bool clips = entry == AviEntry::Clips;
-  if (!m_source.IsOpen() || m_export_running) return {};
+  if (!m_source.IsOpen() || m_export_running || m_engine->Busy()) return {};
   const std::vector<std::int64_t> positions = clips ? SelectedClipPositions(m_clips, SelectedClipRows()) : std::vector<std::int64_t>();
   const ExportGuard guard(m_export_running);
+  // The export owns the position: searches, the newest clip search and
+  // opening another recording wait until it ends.
+  const BusyScope busy(*m_engine);
   m_engine->DisableTimer();
   AviSettings keys = ReadAviSettings(m_ini, m_program_folder.toStdString());
   // The stored folder ends with its separator; the program's folder taken in
@@ -237,13 +275,16 @@ AviExportResult TForm1::ExportAvi(AviEntry entry) {
 
   AviDialogValues values;
   const std::int64_t position = m_source.Position();
-  if (clips) {
+  if (batch) {
+    values.file_name = m_batch_avi_target.toStdString();
+  } else if (clips) {
     // The clips are named after the frame shown, not the recording's start.
     values.file_name = keys.avi_path + m_shown_header.RawDateTime().FileName() + ".avi";
   } else {
-    values.file_name = ProposedBlockAviName(keys.avi_path, m_source.RecordingStartName(m_engine->BlockStart()));
+    const std::optional<std::string> name = StartNameOrReport(m_source, m_engine->BlockStart(), m_prompts, this);
+    if (!name) return {};
+    values.file_name = ProposedBlockAviName(keys.avi_path, *name);
   }
-  if (batch) values.file_name = m_batch_avi_target.toStdString();
   values.rate = 5;
   values.width = PictureAreaSize().width();
   values.height = PictureAreaSize().height();
@@ -277,8 +318,12 @@ AviExportResult TForm1::ExportAvi(AviEntry entry) {
   try {
     result = clips ? ExportClipsAvi(*m_engine, *this, host, settings, positions, m_search_settings.Step)
                    : ExportBlockAvi(*m_engine, *this, host, settings);
+    if (result.ready) {
+      ShowStatusLine(
+          WrittenLine(QStringLiteral("Сохранено кадров AVI: %1").arg(result.frames), build.property.file_name, result.stopped));
+    }
   } catch (const std::exception& error) {
-    m_prompts.Error(this, QString::fromUtf8(error.what()));
+    ShowError(m_prompts, this, error);
   }
   m_export_area = QSize();
   // The window keeps the size the export gave it; below that it cannot be
@@ -329,35 +374,35 @@ void TForm1::ExportClips(ClipExport kind) {
   const std::vector<std::int64_t> rows = SelectedClipRows();
   try {
     switch (kind) {
-      case ClipExport::Wq:
-        ExportRecordingClips(*m_engine, *this, path, SelectedClipPositions(m_clips, rows), m_search_settings.Step);
+      case ClipExport::Wq: {
+        const RecordingExportResult result = ExportRecordingClips(
+            *m_engine, *this, path, SelectedClipPositions(m_clips, rows), m_search_settings.Step);
+        ShowStatusLine(RecordsWrittenLine(result, path));
         break;
-      case ClipExport::Gpx:
-        ExportGpxClips(*m_engine, *this, CurrentTrackSettings(), m_spacing, path,
-                       SelectedClipPositions(m_clips, rows), m_search_settings.Step);
+      }
+      case ClipExport::Gpx: {
+        const GpxExportResult result = ExportGpxClips(*m_engine, *this, CurrentTrackSettings(), m_spacing, path,
+                                                      SelectedClipPositions(m_clips, rows), m_search_settings.Step);
+        ShowStatusLine(
+            WrittenLine(QStringLiteral("Сохранено точек трека: %1").arg(result.points), path, result.stopped));
         break;
+      }
       case ClipExport::Xml: {
         const std::vector<XmlRow> cells = ClipXmlRows(m_clips, rows);
         ExportXmlSpreadsheet(path, cells, m_spacing, m_source.IsOpen() ? &m_source : nullptr);
+        ShowStatusLine(WrittenLine(QStringLiteral("Сохранено строк: %1").arg(rows.size()), path, false));
         break;
       }
     }
   } catch (const std::exception& error) {
-    m_prompts.Error(m_clip_list.get(), QString::fromUtf8(error.what()));
+    ShowError(m_prompts, m_clip_list.get(), error);
   }
 }
 
 bool TForm1::N12Click() {
   TrackSettings track = CurrentTrackSettings();
   if (!TGPSsetup::Edit(track, this)) return false;
-  m_settings.trk_mode = track.TrkMode;
-  m_settings.trk_int = track.TrkInt;
-  m_settings.trk_value = track.TrkValue;
-  m_settings.correction = track.Correction;
-  m_settings.correction_value = track.CorrectionValue;
-  m_settings.view_mode = track.ViewMode;
-  m_settings.ll_view = track.LLView;
-  m_settings.view_trek = track.ViewTrek;
+  m_settings.track = track;
   // "Показывать координаты " changes the titles of the picture shown.
   if (m_source.IsOpen()) DrawFrameNow();
   return true;

@@ -30,6 +30,8 @@
 #include "app/clips/clip_list.h"
 #include "app/clips/filter_dialog.h"
 #include "app/common/action_link.h"
+#include "app/common/command_line.h"
+#include "app/common/error_text.h"
 #include "app/common/icons.h"
 #include "app/common/prompts.h"
 #include "app/player/bar_widgets.h"
@@ -872,7 +874,7 @@ bool TForm1::OpenRecording(const QString& path, bool disk) {
   } catch (const std::exception& error) {
     m_engine->OnSourceOpened();
     UpdateSourceControls();
-    m_prompts.Error(this, QString::fromUtf8(error.what()));
+    ShowError(m_prompts, this, error);
     return false;
   }
   m_engine->OnSourceOpened();
@@ -903,7 +905,11 @@ void TForm1::ResetMarksAndRepaint() {
   m_picture->update();
 }
 
+bool TForm1::SourceOwned() const { return m_engine->Busy() || m_export_running; }
+
 void TForm1::OpenFile1Click() {
+  // A search or an export owns the position and the source until it ends.
+  if (SourceOwned()) return;
   const QString path = m_prompts.OpenRecordingFile(this, m_last_folder);
   if (path.isEmpty()) return;
   OpenRecording(path, false);
@@ -911,6 +917,7 @@ void TForm1::OpenFile1Click() {
 }
 
 void TForm1::OpenDisk1Click() {
+  if (SourceOwned()) return;
   const QString device = m_prompts.ChooseDrive(this);
   if (device.isEmpty()) return;
   OpenRecording(device, true);
@@ -918,6 +925,7 @@ void TForm1::OpenDisk1Click() {
 }
 
 void TForm1::OpenDroppedFiles(const QStringList& paths) {
+  if (SourceOwned()) return;
   for (const QString& path : paths) {
     if (QFileInfo(path).isFile()) OpenRecording(path, false);
   }
@@ -939,12 +947,9 @@ void TForm1::HandleCommandLine(const QStringList& args) {
     return;
   }
   if (args.size() > 1) {
-    // "/a" names no file: the AVI takes the recording's path with every
-    // ".wq" made ".avi" (case matters).
     const QString second = args.at(1);
-    m_batch_avi_target = second == QStringLiteral("/a") || second == QStringLiteral("/A")
-                             ? QString(args.at(0)).replace(QStringLiteral(".wq"), QStringLiteral(".avi"))
-                             : second;
+    m_batch_avi_target = second == QStringLiteral("/a") || second == QStringLiteral("/A") ? BatchAviName(args.at(0))
+                                                                                           : second;
   }
   // Opened once the batch export is known: a batch run shows no message box.
   OpenRecording(args.at(0), false);

@@ -147,6 +147,9 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// Files dropped on the window: each existing one is opened in turn, in
   /// order; the last one stays open. The block marks are cleared.
   void OpenDroppedFiles(const QStringList& paths);
+  /// A search, the newest clip search or an export owns the position and the
+  /// source: the open commands do nothing meanwhile.
+  bool SourceOwned() const;
   /// The drive scan at start: opens the first removable drive with a medium
   /// that opens with a nonzero size.
   void ScanRemovableDrives();

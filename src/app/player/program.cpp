@@ -7,6 +7,7 @@
 #include "app/common/prompts.h"
 #include "app/common/translations.h"
 #include "app/player/main_window.h"
+#include "app/recorder/recorder_station.h"
 #include "app/windows/pip_window.h"
 #include "app/windows/splash_window.h"
 #include "platform/ini_file.h"
@@ -14,16 +15,25 @@
 
 namespace wq {
 
-int RunProgram(ProgramApplication& app, const QStringList& args) {
+int RunProgram(ProgramApplication& app, const QStringList& program_args) {
+  // "--simulated-recorder [RECORDING]" puts the simulated recorder in the USB
+  // bridge's place; the rest is the usual command line.
+  QString simulator_error;
+  const QStringList args = TakeSimulatedRecorderOption(program_args, &simulator_error);
   // 1. The application title: message boxes carry it.
   QApplication::setApplicationName(QStringLiteral("WQplay"));
   InstallRussianQtTranslation(app);
+  UseRussianLocale();
   // The program ends when its main window closes, whatever else is open.
   app.setQuitOnLastWindowClosed(false);
 
   const QString ini_path = SettingsFilePath();
   IniFile ini = IniFile::Load(ini_path.toStdString());
-  WindowPrompts prompts;
+  WindowPrompts window_prompts;
+  ProgramPrompts prompts(window_prompts);
+  // A batch export runs unattended: no message box may wait for a click.
+  prompts.SetUnattended(args.size() > 1);
+  if (!simulator_error.isEmpty()) prompts.Error(nullptr, simulator_error);
   QtTextRenderer text;
 
   // 2. The round splash for one second.
@@ -60,7 +70,8 @@ int RunProgram(ProgramApplication& app, const QStringList& args) {
   app.SetErrorReport({});
   form.reset();
   ini.Save(ini_path.toStdString());
-  return code;
+  // A batch run that met an error says so to its caller.
+  return prompts.Failed() && code == 0 ? 1 : code;
 }
 
 }  // namespace wq
