@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScreen>
 #include <set>
 
 #include "app/clips/clip_list.h"
@@ -174,18 +175,20 @@ TEST_F(ClipListTest, CounterColumnsFollowTheCounterView) {
 
 TEST_F(ClipListTest, PlacementAndColumnWidthsSurviveARestart) {
   TListForm& list = OpenWithList(Sample(TwoCameras()));
-  EXPECT_EQ(list.size(), TListForm::kInitialSize);
+  EXPECT_EQ(list.size(),
+            TListForm::kInitialSize.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
   list.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
   list.resize(700, 400);
   list.View()->setColumnWidth(static_cast<int>(ClipColumn::Km), 77);
+  const int date_width = list.View()->columnWidth(static_cast<int>(ClipColumn::DateTime));
   DestroyForm();
 
   MakeForm();
   TListForm* again = m_form->CreateClipList();
   EXPECT_EQ(again->size(), QSize(700, 400));
   EXPECT_EQ(again->View()->columnWidth(static_cast<int>(ClipColumn::Km)), 77);
-  EXPECT_EQ(again->View()->columnWidth(static_cast<int>(ClipColumn::DateTime)), 100);
+  EXPECT_EQ(again->View()->columnWidth(static_cast<int>(ClipColumn::DateTime)), date_width);
 }
 
 TEST_F(ClipListTest, HeaderClicksSortWithOneSharedDirection) {

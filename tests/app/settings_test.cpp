@@ -34,8 +34,8 @@ TEST_F(Settings, FirstStartWithoutAFileGivesTheDefaults) {
   EXPECT_TRUE(form.Source().Unpacked());
   EXPECT_TRUE(Find<QAction>("Picture1")->isChecked());
   EXPECT_EQ(form.PlaybackTimer()->interval(), 200);
-  EXPECT_EQ(form.size(), TForm1::kInitialClientSize);
-  EXPECT_EQ(form.Settings().avi_path, m_dir.path().toStdString());
+  EXPECT_EQ(form.PictureAreaSize(), QSize(640, 480));
+  EXPECT_EQ(form.Settings().avi.avi_path, m_dir.path().toStdString());
 }
 
 TEST_F(Settings, ExitWritesExactlyTheProgramKeysWithOneAndZero) {
@@ -151,7 +151,7 @@ TEST_F(Settings, BrokenValuesFallBackToTheDefaults) {
   EXPECT_TRUE(form.Source().Unpacked());
   EXPECT_EQ(Find<QComboBox>("cboxSIZE")->currentIndex(), 1);
   EXPECT_EQ(Find<QComboBox>("cboxCANEL")->currentIndex(), 0);
-  EXPECT_EQ(form.size(), TForm1::kInitialClientSize);
+  EXPECT_EQ(form.PictureAreaSize(), QSize(640, 480));
   EXPECT_EQ(form.PlaybackTimer()->interval(), 200);
 }
 

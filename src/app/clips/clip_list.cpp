@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPalette>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "app/player/settings_keys.h"
+#include "app/windows/window_placement.h"
+#include "platform/ini_keys.h"
 #include "player/playback_engine.h"
 #include "player/playback_host.h"
 #include "recording/source.h"
@@ -26,6 +29,44 @@ namespace {
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string WidthKey(int column) { return "LV.Column" + std::to_string(column) + ".Width"; }
+
+// A stored column width beyond this is no user's choice.
+constexpr int kMaxColumnWidth = 2000;
+
+// The texts a column's cells hold at their widest, where they are wider
+// than its caption.
+std::vector<std::string> WidestTexts(ClipColumn column) {
+  switch (column) {
+    case ClipColumn::DateTime:
+      return {"88.88.88  88:88:88"};
+    case ClipColumn::Cause: {
+      std::vector<std::string> words;
+      for (int cause = 0; cause <= 6; ++cause) words.emplace_back(ClipCauseWord(cause));
+      return words;
+    }
+    case ClipColumn::Channel:
+      return {"8(д)"};
+    default:
+      return {};
+  }
+}
+
+// The width `column` takes in the list's fonts: `base` at least, and room for
+// the caption in the header and for the widest cell text, so that neither is
+// cut short with an ellipsis.
+int FittedColumnWidth(const QTableView& view, ClipColumn column, int base) {
+  const QStyle* style = view.style();
+  const QHeaderView* header = view.horizontalHeader();
+  const int header_margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+  const int cell_margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 6;
+  int width = base;
+  width = std::max(width, header->fontMetrics().horizontalAdvance(FromUtf8(ClipColumnOf(column).caption)) +
+                              header_margin);
+  for (const std::string& text : WidestTexts(column)) {
+    width = std::max(width, view.fontMetrics().horizontalAdvance(FromUtf8(text)) + cell_margin);
+  }
+  return std::min(width, kMaxColumnWidth);
+}
 
 QAction* NamedAction(QObject* parent, const char* name, const char* text) {
   auto* action = new QAction(QString::fromUtf8(text), parent);
@@ -125,8 +166,11 @@ TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& sour
   }
   LV->setPalette(palette);
   for (int c = 0; c < kClipColumnCount; ++c) {
-    const int stored = m_ini.ReadInteger(kSection, WidthKey(c), ClipColumns()[static_cast<std::size_t>(c)].width);
-    LV->setColumnWidth(c, stored > 0 ? stored : ClipColumns()[static_cast<std::size_t>(c)].width);
+    // A stored width is the user's choice; without one the column fits its
+    // caption and its texts in the list's font.
+    const int fitted = FittedColumnWidth(*LV, static_cast<ClipColumn>(c), ClipColumns()[static_cast<std::size_t>(c)].width);
+    const std::string key = WidthKey(c);
+    LV->setColumnWidth(c, IntKey{kSection, key, fitted, 1, kMaxColumnWidth}.Read(m_ini));
   }
 
   m_select_all = NamedAction(this, "SelectAll1", "Выбрать все");
@@ -173,21 +217,20 @@ TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& sour
 
   WindowPlacement placement;
   if (placement.Read(m_ini, kSection)) {
-    setGeometry(placement.left, placement.top, placement.width, placement.height);
-    if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    RestorePlacement(*this, placement, minimumSizeHint().boundedTo(kInitialSize));
+  } else {
+    // First opened in the middle of the screen, its title bar on it.
+    const QRect area = AvailableArea(this);
+    resize(FitSize(kInitialSize, QSize(), area));
+    if (!area.isEmpty()) {
+      move(FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(), area));
+    }
   }
 }
 
 TListForm::~TListForm() {
   m_timer->stop();
-  WindowPlacement placement;
-  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-  placement.left = normal.x();
-  placement.top = normal.y();
-  placement.width = normal.width();
-  placement.height = normal.height();
-  placement.maximized = isMaximized();
-  placement.Write(m_ini, kSection);
+  PlacementOf(*this).Write(m_ini, kSection);
   for (int c = 0; c < kClipColumnCount; ++c) {
     const auto column = static_cast<ClipColumn>(c);
     // A hidden counter column keeps its width from the "Счетчик" view, not
@@ -207,7 +250,7 @@ void TListForm::ApplyCounterColumns() {
   for (int c = 0; c < kClipColumnCount; ++c) {
     if (!IsCounterColumn(static_cast<ClipColumn>(c))) continue;
     LV->setColumnHidden(c, width == 0);
-    if (width > 0) LV->setColumnWidth(c, width);
+    if (width > 0) LV->setColumnWidth(c, FittedColumnWidth(*LV, static_cast<ClipColumn>(c), width));
   }
 }
 

@@ -38,6 +38,7 @@
 #include "app/player/picture_area.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
+#include "app/windows/window_placement.h"
 #include "platform/byte_stream.h"
 #include "recording/decoder.h"
 
@@ -105,10 +106,6 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   setWindowTitle(QStringLiteral("WQ Play"));
   setAcceptDrops(true);
   setMinimumSize(kMinimumClientSize);
-  resize(kInitialClientSize);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-  }
 
   m_source.SetUnpacked(m_settings.un_puck);
   m_engine = std::make_unique<PlaybackEngine>(m_source, *this);
@@ -527,13 +524,16 @@ void TForm1::BuildMenus() {
 void TForm1::RestoreState() {
   const MainWindowState state = MainWindowState::Read(m_ini);
   if (state.has_placement) {
-    const QRect stored(state.placement.left, state.placement.top, state.placement.width, state.placement.height);
-    // A placement on a screen that is gone would leave the window unreachable.
-    if (QGuiApplication::screenAt(stored.topLeft() + QPoint(20, 20)) != nullptr) {
-      resize(stored.size().expandedTo(kMinimumClientSize));
-      move(stored.topLeft());
-    } else {
-      resize(stored.size().expandedTo(kMinimumClientSize));
+    RestorePlacement(*this, state.placement, kMinimumClientSize);
+  } else {
+    // The first start shows the picture at the size the size combo names,
+    // in the middle of the screen.
+    const SizePreset preset = kSizePresets[state.size_index];
+    const QRect area = AvailableArea(this);
+    resize(FitSize(QSize(preset.width, preset.height + (m_settings.pb_show ? kPanelSlim : kPanelFull)),
+                   kMinimumClientSize, area));
+    if (!area.isEmpty()) {
+      move(FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(), area));
     }
     if (state.placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
   }
@@ -569,13 +569,8 @@ void TForm1::RestoreState() {
 
 MainWindowState TForm1::CurrentState() const {
   MainWindowState s;
-  // In full screen the window's own size is the one to come back to.
-  const QRect normal = m_full_screen ? m_normal_geometry : (isMaximized() ? normalGeometry() : geometry());
-  s.placement.left = normal.x();
-  s.placement.top = normal.y();
-  s.placement.width = normal.width();
-  s.placement.height = normal.height();
-  s.placement.maximized = isMaximized() || (m_full_screen && (windowState() & Qt::WindowMaximized));
+  // In full screen the window's own placement is the one to come back to.
+  s.placement = PlacementOf(*this, m_full_screen ? m_normal_geometry : QRect());
   s.has_placement = true;
   s.time = Time1->isChecked();
   s.picture = Picture1->isChecked();
@@ -711,9 +706,13 @@ void TForm1::ToggleFullScreen() {
     // the size it had before.
     SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
     showNormal();
-    if (m_normal_geometry.isValid()) setGeometry(m_normal_geometry);
+    if (m_normal_geometry.isValid()) {
+      resize(m_normal_geometry.size());
+      move(m_normal_geometry.topLeft());
+    }
   } else {
-    m_normal_geometry = geometry();
+    // The frame's position and the client's size, as the store keeps them.
+    m_normal_geometry = QRect(pos(), size());
     m_full_screen = true;
     SetPanelHeight(0);
     showFullScreen();
@@ -738,7 +737,8 @@ PresentationSettings TForm1::CurrentPresentationSettings() const {
 }
 
 void TForm1::PresentShown() {
-  const QSize area = m_export_area.isValid() ? m_export_area : PictureAreaSize();
+  const QSize area = (m_export_area.isValid() ? m_export_area : PictureAreaSize())
+                         .boundedTo(QSize(kMaxPictureSide, kMaxPictureSide));
   m_presentation.DrawFrame(m_shown_picture.data(), m_shown_header, CurrentPresentationSettings(), area.width(),
                            area.height(), m_text);
 }
@@ -1085,6 +1085,9 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+  // The program ends: the other windows close with it, and keep their on or
+  // off state for the next start.
+  m_closing = true;
 void TForm1::closeEvent(QCloseEvent* event) {
   // Live view is stopped here once it exists; closing is always allowed.
   m_timer->stop();
@@ -1098,7 +1101,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 TPIP* TForm1::CreatePipWindow() {
   if (m_pip) return m_pip.get();
   m_pip = std::make_unique<TPIP>(m_ini, this);
-  connect(m_pip.get(), &TPIP::Closed, this, [this] { cbPIP->setChecked(false); });
+  connect(m_pip.get(), &TPIP::Closed, this, [this] {
+    if (!m_closing) cbPIP->setChecked(false);
+  });
   // With none of its cameras chosen the window takes no frame at all, so the
   // engine must not count one as drawn there (compose mode relies on it).
   auto follow_layout = [this] {

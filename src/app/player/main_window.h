@@ -85,9 +85,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// full screen with the floating panel on.
   static constexpr int kPanelFull = 132;
   static constexpr int kPanelSlim = 28;
-  /// Client size at first start and the smallest client size the window
-  /// takes (outer 686 x 595 and 348 x 260 less a usual frame).
-  static constexpr QSize kInitialClientSize{670, 557};
+  /// The smallest client size the window takes (outer 348 x 260 less a usual
+  /// frame). At first start the picture area takes the size preset's size.
   static constexpr QSize kMinimumClientSize{332, 222};
 
   /// Reads its keys and its state store from `ini` (which outlives the
@@ -173,6 +172,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// Double click on the picture: enters or leaves full screen.
   void ToggleFullScreen();
   bool InFullScreen() const { return m_full_screen; }
+  /// The window is closing: the program ends.
+  bool Closing() const { return m_closing; }
 
   /// The adjustments as the panel and the floating panel set them.
   void SetLevels(bool on);
@@ -353,7 +354,8 @@ class TForm1 : public QWidget, public PlaybackHost {
 
   int m_panel_height = kPanelFull;
   bool m_full_screen = false;
-  QRect m_normal_geometry;  // geometry before full screen
+  bool m_closing = false;
+  QRect m_normal_geometry;  // frame position and client size before full screen
   int m_wheel_remainder = 0;
   QString m_batch_avi_target;
   DeviceFinder m_find_devices = [] { return FindRemovableDevices(); };

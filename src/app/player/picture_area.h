@@ -34,6 +34,10 @@ class PictureArea : public QWidget {
   bool m_pressed = false;
 };
 
+/// The largest side of a picture a window draws: a window stretched beyond
+/// every screen must not make the program allocate beyond reason.
+inline constexpr int kMaxPictureSide = 8192;
+
 /// A QImage over a core picture of 4-byte pixels (blue, green, red, fourth
 /// byte), without copying: valid while the picture's buffer is.
 QImage ImageOver(const std::uint8_t* pixels, int width, int height, int stride);

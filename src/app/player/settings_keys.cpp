@@ -1,5 +1,14 @@
 #include "app/player/settings_keys.h"
 
+#include <QDir>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/common/prompts.h"
+
+#include "platform/ini_keys.h"
+
 namespace wq {
 
 namespace {
@@ -15,6 +24,17 @@ constexpr int kLayouts = 6;
 // Keys of the camera items, in the order of the camera combo's indexes.
 constexpr const char* kLayoutItemKeys[kLayouts] = {"N2.Checked",      "Chanel1.Checked", "Chanel2.Checked",
                                                    "Chanel3.Checked", "Chanel4.Checked", "QUAD1.Checked"};
+
+bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts& prompts) {
+  if (ini.Save(path.toStdString())) return true;
+  const QString shown = QDir::toNativeSeparators(path);
+  const QString text =
+      QStringLiteral("Не удалось сохранить настройки в файл %1. Файл остался прежним, изменённые настройки не сохранены.")
+          .arg(shown);
+  std::fprintf(stderr, "wqplay: %s\n", text.toLocal8Bit().constData());
+  prompts.Error(nullptr, text);
+  return false;
+}
 
 }  // namespace
 
@@ -39,6 +59,8 @@ PlayerSettings PlayerSettings::Read(const IniFile& ini, const std::string& progr
   s.map_visible = ini.ReadBool(kTrkSave, "map_visible", s.map_visible);
   s.correction = ini.ReadBool(kTrkSave, "Correction", s.correction);
   s.correction_value = ini.ReadInteger(kTrkSave, "CorrectionValue", s.correction_value);
+  // A size of 0 or below is no stored size; a larger one than any window is
+  // clamped.
   s.stretch_left = ini.ReadInteger(kStretch, "left", s.stretch_left);
   s.stretch_top = ini.ReadInteger(kStretch, "top", s.stretch_top);
   return s;
@@ -65,20 +87,23 @@ bool WindowPlacement::Read(const IniFile& ini, const std::string& section) {
   const int w = ini.ReadInteger(section, "Width", -1);
   const int h = ini.ReadInteger(section, "Height", -1);
   if (w <= 0 || h <= 0) return false;
-  width = w;
-  height = h;
+  width = std::min(w, kMaxSide);
+  height = std::min(h, kMaxSide);
   maximized = ini.ReadBool(section, "Maximized", false);
   return true;
 }
 
 bool WindowPlacement::ReadPosition(const IniFile& ini, const std::string& section) {
-  // A sentinel outside any screen tells a missing key from a stored one.
-  constexpr int kMissing = -1000000;
-  const int l = ini.ReadInteger(section, "Left", kMissing);
-  const int t = ini.ReadInteger(section, "Top", kMissing);
-  if (l == kMissing || t == kMissing) return false;
-  left = l;
-  top = t;
+  // A missing key, or one that is not a number, is no stored position.
+  constexpr int kNone = INT32_MIN, kOther = INT32_MAX;
+  const int l = ini.ReadInteger(section, "Left", kNone);
+  const int t = ini.ReadInteger(section, "Top", kNone);
+  if ((l == kNone && ini.ReadInteger(section, "Left", kOther) == kOther) ||
+      (t == kNone && ini.ReadInteger(section, "Top", kOther) == kOther)) {
+    return false;
+  }
+  left = std::clamp(l, -kMaxCoordinate, kMaxCoordinate);
+  top = std::clamp(t, -kMaxCoordinate, kMaxCoordinate);
   return true;
 }
 
@@ -108,7 +133,7 @@ MainWindowState MainWindowState::Read(const IniFile& ini) {
   s.counter_view = ini.ReadBool(kSection, "NCount.Checked", s.counter_view);
   s.navigator = ini.ReadBool(kSection, "Navigator1.Checked", s.navigator);
   s.has_rate = ini.Has(kSection, "seRate.Value");
-  s.rate = ini.ReadInteger(kSection, "seRate.Value", s.rate);
+  s.rate = IntKey{kSection, "seRate.Value", s.rate, 1, 99, OutOfRange::Clamp}.Read(ini);
   s.gamma_on = ini.ReadBool(kSection, "cbGamma.Checked", s.gamma_on);
   s.levels = ini.ReadBool(kSection, "cbARU.Checked", s.levels);
   s.black_white = ini.ReadBool(kSection, "CheckBox5.Checked", s.black_white);

@@ -2,6 +2,7 @@
 // The keys of `wqplay.ini` that the main window reads at creation and writes
 // when it is destroyed, and the window state store of the main window.
 
+#include <QString>
 #include <string>
 
 #include "platform/ini_file.h"
@@ -10,6 +11,14 @@ namespace wq {
 
 /// The program-wide keys, with their defaults for a missing file or key.
 struct PlayerSettings {
+class Prompts;
+
+/// Writes the settings file at the program's end. A failed write keeps the
+/// old file as it was and is told: a line on stderr and the program's error
+/// message through `prompts` (which never waits in an unattended run).
+/// False when the file could not be written.
+bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts& prompts);
+
   // [AviSave]
   bool un_puck = true;          ///< `UnPuck`: the recording uses the unpacked layout
   int t_left = 0;               ///< `T_left`: kept and written back unchanged
@@ -40,6 +49,12 @@ struct PlayerSettings {
   /// `program_folder`.
   static PlayerSettings Read(const IniFile& ini, const std::string& program_folder);
 
+  /// Coordinates beyond any arrangement of screens are not a position; sides
+  /// beyond this are no window size. What the file holds is clamped to them
+  /// when read; the screen the window opens on bounds it further.
+  static constexpr int kMaxCoordinate = 1000000;
+  static constexpr int kMaxSide = 32767;
+
   /// Writes the keys the main window owns at exit: `UnPuck`, `T_left`,
   /// `T_top`, `LLView`, `ViewTrek`, `ViewMode`, `TrkMode`, `TrkInt`,
   /// `TrkValue`, `map_visible`, `Correction`, `CorrectionValue` and `PBShow`.
@@ -47,7 +62,8 @@ struct PlayerSettings {
   void WriteExitKeys(IniFile& ini) const;
 };
 
-/// A window's screen placement as its state store keeps it.
+/// A window's screen placement as its state store keeps it: the position of
+/// the window's frame and the size of its client area.
 struct WindowPlacement {
   int left = 0;
   int top = 0;
@@ -57,7 +73,7 @@ struct WindowPlacement {
 
   /// Reads `Left`, `Top`, `Width`, `Height`, `Maximized` of `section`;
   /// nothing is read (false) unless all four numbers are there and the size
-  /// is positive.
+  /// is positive. Numbers beyond the limits above are clamped to them.
   bool Read(const IniFile& ini, const std::string& section);
   /// Reads only `Left` and `Top` (windows whose size is not remembered).
   bool ReadPosition(const IniFile& ini, const std::string& section);
@@ -80,7 +96,7 @@ struct MainWindowState {
   bool panel_item2 = false;    ///< "Панель управления" of the progress-bar menu
   bool counter_view = false;   ///< `NCount` "Счетчик"
   bool navigator = false;      ///< "Навигатор" menu check
-  int rate = 5;                ///< the playback rate control
+  int rate = 5;                ///< the playback rate control, 1..99
   bool has_rate = false;       ///< a rate was stored
   bool gamma_on = false;       ///< `cbGamma`
   bool levels = false;         ///< `cbARU` "АРУ"

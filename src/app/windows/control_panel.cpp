@@ -17,11 +17,13 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 
 #include "app/common/action_link.h"
 #include "app/common/icons.h"
 #include "app/player/bar_widgets.h"
 #include "app/player/main_window.h"
+#include "app/windows/window_placement.h"
 #include "recording/source.h"
 
 namespace wq {
@@ -69,6 +71,15 @@ void SetQuietly(Control* control, Setter set) {
   set(control);
 }
 
+// The status box of the panel is narrower than the main window's: the
+// position line ("Широта: ...    Долгота: ...") is cut at its wide gap into
+// two lines, so the whole longitude shows.
+QString PanelStatusText(const QString& text) {
+  QString split = text;
+  split.replace(QStringLiteral("    Долгота"), QStringLiteral("\nДолгота"));
+  return split;
+}
+
 // The screens' combined area: the panel is kept inside it.
 QRect DesktopArea() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -102,12 +113,16 @@ TPBStretch::TPBStretch(IniFile& ini, TForm1& form)
   UpdateSaveButtons(m_form.Source().IsOpen());
   ConnectToMainWindow();
 
-  const QPoint stored(m_ini.ReadInteger(kPositionSection, "left", 0), m_ini.ReadInteger(kPositionSection, "top", 0));
-  // A position on a screen that is gone would leave the panel unreachable.
-  if (QGuiApplication::screenAt(stored + QPoint(20, 20)) != nullptr) {
-    move(stored);
-  } else if (const QRect area = DesktopArea(); area.isValid()) {
-    move(area.topLeft());
+  const QRect area = AvailableArea(&m_form);
+  if (m_ini.Has(kPositionSection, "left") && m_ini.Has(kPositionSection, "top")) {
+    // Brought onto the screen: a position on a screen that is gone would
+    // leave the panel unreachable.
+    const std::int64_t left = m_ini.ReadInteger(kPositionSection, "left", 0);
+    const std::int64_t top = m_ini.ReadInteger(kPositionSection, "top", 0);
+    move(FitPosition(left, top, kClientSize, area));
+  } else {
+    // First shown just below the main window, where it covers no picture.
+    move(BelowPosition(m_form.frameGeometry(), kClientSize, area));
   }
   UpdateOpacity();
   m_form.installEventFilter(this);
@@ -334,7 +349,7 @@ void TPBStretch::BuildToolBar() {
 
 void TPBStretch::ConnectToMainWindow() {
   connect(&m_form, &TForm1::StatusLinesChanged, this,
-          [this](const QStringList& lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); });
+          [this](const QStringList& lines) { Memo1->setPlainText(PanelStatusText(lines.join(QLatin1Char('\n')))); });
   connect(&m_form, &TForm1::RateValueChanged, this,
           [this](int rate) { SetQuietly(seRate2, [rate](QSpinBox* s) { s->setValue(rate); }); });
   connect(&m_form, &TForm1::PanelSeekReset, this, [this] { pbStr->SetRange(kSeekWidth, kSeekMiddle); });
@@ -373,7 +388,7 @@ void TPBStretch::CopyFromMainWindow(bool with_sliders) {
     SetQuietly(seRate2, [&](QSpinBox* s) { s->setValue(m_form.RateValue()); });
     SetQuietly(cboxSIZE2, [&](QComboBox* c) { c->setCurrentIndex(m_form.SizeIndex()); });
     SetQuietly(cboxCANEL2, [&](QComboBox* c) { c->setCurrentIndex(m_form.LayoutIndex()); });
-    Memo1->setPlainText(m_form.StatusText());
+    Memo1->setPlainText(PanelStatusText(m_form.StatusText()));
   }
   UpdateSliderEnabled();
 }
@@ -484,9 +499,10 @@ bool TPBStretch::eventFilter(QObject* watched, QEvent* event) {
 
 void TPBStretch::closeEvent(QCloseEvent* event) {
   // The panel has no close box; a window manager's close hides it as the
-  // main window's toggle does.
+  // main window's toggle does. The program's end closes every window too:
+  // the panel then stays on in the settings.
   event->accept();
-  m_form.SetControlPanelShown(false);
+  if (!m_form.Closing()) m_form.SetControlPanelShown(false);
 }
 
 }  // namespace wq

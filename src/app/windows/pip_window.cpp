@@ -8,9 +8,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/player/picture_area.h"
 #include "app/player/settings_keys.h"
+#include "app/windows/window_placement.h"
 
 namespace wq {
 
@@ -59,21 +61,20 @@ TPIP::TPIP(IniFile& ini, QWidget* main_window) : QWidget(nullptr, Qt::Window), m
   m_flop->setChecked(m_ini.ReadBool(kSection, "Flop1.Checked", false));
 
   WindowPlacement placement;
-  const QPoint stored = placement.ReadPosition(m_ini, kSection) ? QPoint(placement.left, placement.top) : QPoint();
-  QScreen* screen = main_window != nullptr ? main_window->screen() : QGuiApplication::primaryScreen();
-  if (!stored.isNull() && QGuiApplication::screenAt(stored + QPoint(20, 20)) != nullptr) {
-    move(stored);
-  } else if (screen != nullptr) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+  if (placement.ReadPosition(m_ini, kSection)) {
+    RestorePlacement(*this, placement, minimumSize(), false);
+  } else {
+    // First opened beside the main window, not over its picture.
+    const QRect area = AvailableArea(main_window);
+    const QRect anchor = main_window != nullptr ? main_window->frameGeometry() : QRect();
+    move(anchor.isValid() ? BesidePosition(anchor, size(), area)
+                          : FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(),
+                                        area));
   }
 }
 
 TPIP::~TPIP() {
-  WindowPlacement placement;
-  placement.left = geometry().x();
-  placement.top = geometry().y();
-  placement.WritePosition(m_ini, kSection);
+  PlacementOf(*this).WritePosition(m_ini, kSection);
   for (int i = 0; i < 6; ++i) m_ini.WriteBool(kSection, CheckedKey(kItemNames[i]), m_items[i]->isChecked());
   m_ini.WriteBool(kSection, "Flip1.Checked", m_flip->isChecked());
   m_ini.WriteBool(kSection, "Flop1.Checked", m_flop->isChecked());
@@ -114,7 +115,8 @@ bool TPIP::Present(const std::uint8_t* picture, const FrameHeader& header, const
   settings.titles = false;
   settings.counter_view = false;
   settings.ll_view = false;
-  m_presentation.DrawFrame(picture, header, settings, width(), height(), nullptr);
+  m_presentation.DrawFrame(picture, header, settings, std::min(width(), kMaxPictureSide),
+                           std::min(height(), kMaxPictureSide), nullptr);
   m_has_picture = true;
   update();
   return true;

@@ -29,8 +29,8 @@ class TPIP : public QWidget {
   static constexpr QSize kInitialClientSize{668, 504};
 
   /// Restores its position and its menu checks from `ini` (which outlives
-  /// the window); without a stored position it is centred on the screen of
-  /// `main_window`.
+  /// the window); without a stored position it stands beside `main_window`
+  /// on that window's screen.
   TPIP(IniFile& ini, QWidget* main_window);
   /// Writes its position and menu checks into the ini store.
   ~TPIP() override;
