@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -137,6 +139,38 @@ TEST_F(ExportGpx, SetupDialogLoadsEnablesAndStoresTheTrackSettings) {
   EXPECT_EQ(m_ini.ReadInteger("TrkSave", "TrkValue", -1), 1);
   EXPECT_EQ(m_ini.ReadInteger("TrkSave", "TrkInt", -1), 1);
   EXPECT_TRUE(m_ini.ReadBool("TrkSave", "ViewTrek", false));
+}
+
+TEST_F(ExportGpx, UtcOffsetOfTheSetupWindowSetsThePointTimes) {
+  m_ini.WriteString("TrkSave", "UtcOffset", "3");
+  TForm1& form = MakeForm();
+  AnswerSetup(
+      [](TGPSsetup& d) {
+        auto* offset = In<QDoubleSpinBox>(d, "seUtcOffset");
+        EXPECT_EQ(offset->value(), 3);
+        EXPECT_EQ(offset->minimum(), -12);
+        EXPECT_EQ(offset->maximum(), 14);
+        EXPECT_EQ(offset->singleStep(), 0.5);
+        EXPECT_EQ(offset->suffix(), QStringLiteral(" ч"));
+        bool labelled = false;
+        for (QLabel* l : d.findChildren<QLabel*>()) labelled = labelled || l->buddy() == offset;
+        EXPECT_TRUE(labelled) << "the spin box has a label";
+        offset->stepBy(5);  // 3 + 5 x 0.5
+        EXPECT_EQ(offset->value(), 5.5);
+      },
+      true);
+  form.findChild<QAction*>(QStringLiteral("GpsSetup1"))->trigger();
+  EXPECT_EQ(form.CurrentTrackSettings().UtcOffset, 5.5);
+
+  // The first frame is 14:00:00 by the recorder's clock: 08:30:00 UTC.
+  ASSERT_TRUE(form.OpenRecording(WriteFile(QStringLiteral("route.wq"), Route(2)), false));
+  form.Engine().ResetMarks();
+  m_prompts.file_to_save = m_dir.filePath(QStringLiteral("offset.gpx"));
+  form.findChild<QAction*>(QStringLiteral("SaveGpx1"))->trigger();
+  EXPECT_TRUE(Text(m_prompts.file_to_save).contains(QStringLiteral("<time>2012-03-07T08:30:00.000Z</time>")))
+      << Text(m_prompts.file_to_save).toStdString();
+  DestroyForm();
+  EXPECT_EQ(m_ini.ReadString("TrkSave", "UtcOffset", "?"), "5.5");
 }
 
 TEST_F(ExportGpx, CancelWritesNothingAndTheRecordingIsNoTarget) {

@@ -29,8 +29,8 @@ TEST_F(Settings, FirstStartWithoutAFileGivesTheDefaults) {
   EXPECT_EQ(form.PanelHeight(), TForm1::kPanelFull);
   EXPECT_FALSE(Find<QAction>("PanelItem1")->isChecked());
   EXPECT_FALSE(Find<QAction>("Navigator1")->isChecked());
-  EXPECT_FALSE(form.Settings().map_visible);
-  EXPECT_TRUE(form.Settings().ll_view);
+  EXPECT_FALSE(form.Settings().track.map_visible);
+  EXPECT_TRUE(form.Settings().track.LLView);
   EXPECT_TRUE(form.Source().Unpacked());
   EXPECT_TRUE(Find<QAction>("Picture1")->isChecked());
   EXPECT_EQ(form.PlaybackTimer()->interval(), 200);
@@ -44,14 +44,14 @@ TEST_F(Settings, ExitWritesExactlyTheProgramKeysWithOneAndZero) {
   EXPECT_EQ(m_ini.Keys("AviSave"), (std::vector<std::string>{"UnPuck", "T_left", "T_top", "PBShow"}));
   EXPECT_EQ(m_ini.Keys("TrkSave"),
             (std::vector<std::string>{"LLView", "ViewTrek", "ViewMode", "TrkMode", "TrkInt", "TrkValue",
-                                      "map_visible", "Correction", "CorrectionValue"}));
+                                      "map_visible", "Correction", "CorrectionValue", "UtcOffset"}));
   // The AVI dialog and the floating panel write their own keys.
   EXPECT_FALSE(m_ini.Has("Avi", "Handler"));
   EXPECT_FALSE(m_ini.Has("Stretch", "left"));
   const std::string text = m_ini.Text();
   EXPECT_NE(text.find("[AviSave]\r\nUnPuck=1\r\nT_left=0\r\nT_top=0\r\nPBShow=0\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[TrkSave]\r\nLLView=1\r\nViewTrek=0\r\nViewMode=1\r\nTrkMode=0\r\nTrkInt=0\r\n"
-                      "TrkValue=1\r\nmap_visible=0\r\nCorrection=1\r\nCorrectionValue=100\r\n"),
+                      "TrkValue=1\r\nmap_visible=0\r\nCorrection=1\r\nCorrectionValue=100\r\nUtcOffset=4\r\n"),
             std::string::npos)
       << text;
 }
@@ -61,7 +61,7 @@ TEST_F(Settings, StoredKeysAreReadAndWrittenBack) {
       "[AviSave]\nUnPuck=0\nT_left=17\nT_top=-3\nPBShow=1\nAviPath=/media/card/a;b,c\nAviPixelFormat=2\n"
       "[Avi]\nHandler=1196444237\n"
       "[TrkSave]\nLLView=0\nViewTrek=1\nViewMode=0\nTrkMode=1\nTrkInt=1\nTrkValue=250\nmap_visible=0\n"
-      "Correction=0\nCorrectionValue=40\n");
+      "Correction=0\nCorrectionValue=40\nUtcOffset=-3.5\n");
   TForm1& form = MakeForm();
   EXPECT_FALSE(form.Source().Unpacked());
   EXPECT_TRUE(Find<QAction>("Time1")->isChecked());
@@ -69,10 +69,11 @@ TEST_F(Settings, StoredKeysAreReadAndWrittenBack) {
   EXPECT_EQ(form.PanelHeight(), TForm1::kPanelSlim);
   EXPECT_TRUE(Find<QAction>("PanelItem1")->isChecked());
   EXPECT_TRUE(Find<QAction>("PanelItem2")->isChecked());
-  EXPECT_FALSE(form.Settings().ll_view);
+  EXPECT_FALSE(form.Settings().track.LLView);
   EXPECT_FALSE(form.CurrentPresentationSettings().ll_view);
-  EXPECT_EQ(form.Settings().avi_path, "/media/card/a;b,c");
-  EXPECT_EQ(form.Settings().handler, 1196444237);
+  EXPECT_EQ(form.Settings().avi.avi_path, "/media/card/a;b,c");
+  EXPECT_EQ(form.Settings().avi.handler, 1196444237);
+  EXPECT_EQ(form.Settings().track.UtcOffset, -3.5);
   DestroyForm();
   const IniFile back = IniFile::Parse(m_ini.Text());
   const struct {
@@ -86,6 +87,7 @@ TEST_F(Settings, StoredKeysAreReadAndWrittenBack) {
       {"TrkSave", "LLView", "0"},   {"TrkSave", "ViewTrek", "1"},  {"TrkSave", "ViewMode", "0"},
       {"TrkSave", "TrkMode", "1"},  {"TrkSave", "TrkInt", "1"},    {"TrkSave", "TrkValue", "250"},
       {"TrkSave", "map_visible", "0"}, {"TrkSave", "Correction", "0"}, {"TrkSave", "CorrectionValue", "40"},
+      {"TrkSave", "UtcOffset", "-3.5"},
   };
   for (const auto& e : expected) EXPECT_EQ(back.ReadString(e.section, e.key, "?"), e.value) << e.key;
 }
@@ -153,6 +155,27 @@ TEST_F(Settings, BrokenValuesFallBackToTheDefaults) {
   EXPECT_EQ(Find<QComboBox>("cboxCANEL")->currentIndex(), 0);
   EXPECT_EQ(form.PictureAreaSize(), QSize(640, 480));
   EXPECT_EQ(form.PlaybackTimer()->interval(), 200);
+}
+
+TEST_F(Settings, TrackAndAviValuesOutOfRangeAreBroughtIntoItAndWrittenBackSo) {
+  m_ini = IniFile::Parse(
+      "[AviSave]\nAviPixelFormat=-99\n[Avi]\nHandler=-1\n"
+      "[TrkSave]\nTrkMode=99\nTrkInt=-5\nTrkValue=-3\nCorrectionValue=-20\nUtcOffset=30\n");
+  TForm1& form = MakeForm();
+  const TrackSettings track = form.CurrentTrackSettings();
+  EXPECT_EQ(track.TrkMode, 0);
+  EXPECT_EQ(track.TrkInt, 0);
+  EXPECT_EQ(track.TrkValue, 1);
+  EXPECT_EQ(track.time_interval_ms, 1000);
+  // A negative threshold would drop every point after the first.
+  EXPECT_EQ(track.CorrectionValue, 1);
+  EXPECT_EQ(track.UtcOffset, 4);
+  EXPECT_EQ(form.Settings().avi.pixel_format_index, 1);
+  EXPECT_EQ(form.Settings().avi.handler, 0);
+  DestroyForm();
+  EXPECT_NE(m_ini.Text().find("TrkMode=0\r\nTrkInt=0\r\nTrkValue=1\r\n"), std::string::npos) << m_ini.Text();
+  EXPECT_EQ(m_ini.ReadString("TrkSave", "CorrectionValue", "?"), "1");
+  EXPECT_EQ(m_ini.ReadString("TrkSave", "UtcOffset", "?"), "4");
 }
 
 }  // namespace

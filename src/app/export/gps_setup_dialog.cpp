@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -71,6 +72,20 @@ TGPSsetup::TGPSsetup(const TrackSetupState& state, QWidget* parent) : QDialog(pa
 
   cbKorr = Check(this, "cbKorr", QStringLiteral("Коррекция ошибок по координатам %"));
   seKorr = Spin(this, "seKorr", TrackSetupState::kKorrMin, TrackSetupState::kKorrMax);
+  // The track's times are UTC: the frames' time less the hours the
+  // recorder's clock runs ahead of it.
+  auto* utc_label = new QLabel(QStringLiteral("Часы регистратора опережают UTC на"), this);
+  seUtcOffset = new QDoubleSpinBox(this);
+  seUtcOffset->setObjectName(QStringLiteral("seUtcOffset"));
+  seUtcOffset->setRange(kMinUtcOffset, kMaxUtcOffset);
+  seUtcOffset->setSingleStep(kUtcOffsetStep);
+  seUtcOffset->setDecimals(1);
+  seUtcOffset->setSuffix(QStringLiteral(" ч"));
+  utc_label->setBuddy(seUtcOffset);
+  // A typed value goes onto the half-hour steps, as the settings keep it.
+  connect(seUtcOffset, &QDoubleSpinBox::editingFinished, this, [this] {
+    seUtcOffset->setValue(track_keys::kUtcOffset.Bound(seUtcOffset->value()));
+  });
   cbView = Check(this, "cbView", QStringLiteral("Вывод изображения на экран"));
   CheckBox1 = Check(this, "CheckBox1", QStringLiteral("Показывать координаты "));
   CheckBox2 = Check(this, "CheckBox2", QStringLiteral("Показывать трек на карте G."));
@@ -87,6 +102,10 @@ TGPSsetup::TGPSsetup(const TrackSetupState& state, QWidget* parent) : QDialog(pa
   korr->addWidget(cbKorr);
   korr->addWidget(seKorr);
   korr->addStretch();
+  auto* utc = new QHBoxLayout;
+  utc->addWidget(utc_label);
+  utc->addWidget(seUtcOffset);
+  utc->addStretch();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cancel);
@@ -94,6 +113,7 @@ TGPSsetup::TGPSsetup(const TrackSetupState& state, QWidget* parent) : QDialog(pa
   auto* column = new QVBoxLayout(this);
   column->addWidget(group);
   column->addLayout(korr);
+  column->addLayout(utc);
   column->addWidget(cbView);
   column->addWidget(CheckBox1);
   column->addWidget(CheckBox2);
@@ -110,6 +130,7 @@ TGPSsetup::TGPSsetup(const TrackSetupState& state, QWidget* parent) : QDialog(pa
   seKadrValue->setValue(state.seKadrValue);
   cbKorr->setChecked(state.cbKorr);
   seKorr->setValue(state.seKorr);
+  seUtcOffset->setValue(state.seUtcOffset);
   cbView->setChecked(state.cbView);
   CheckBox1->setChecked(state.CheckBox1);
   CheckBox2->setChecked(state.CheckBox2);
@@ -127,6 +148,7 @@ TrackSetupState TGPSsetup::State() const {
   state.seKadrValue = seKadrValue->value();
   state.cbKorr = cbKorr->isChecked();
   state.seKorr = seKorr->value();
+  state.seUtcOffset = seUtcOffset->value();
   state.cbView = cbView->isChecked();
   state.CheckBox1 = CheckBox1->isChecked();
   state.CheckBox2 = CheckBox2->isChecked();

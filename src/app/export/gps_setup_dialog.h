@@ -1,7 +1,7 @@
 #pragma once
 // The GPS track settings dialog `TGPSsetup` ("GPS setup"): the interval kind
-// with its unit and value, the jump correction, and the three display
-// choices. It edits a TrackSetupState; loading and "Сохранить" are the
+// with its unit and value, the jump correction, the hours the recorder's
+// clock runs ahead of UTC, and the three display choices. It edits a TrackSetupState; loading and "Сохранить" are the
 // core's (LoadTrackSetup, SaveTrackSetup).
 
 #include <QDialog>
@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QRadioButton;
 class QSpinBox;
 
@@ -42,6 +43,7 @@ class TGPSsetup : public QDialog {
   QSpinBox* seKadrValue = nullptr;
   QCheckBox* cbKorr = nullptr;
   QSpinBox* seKorr = nullptr;
+  QDoubleSpinBox* seUtcOffset = nullptr;
   QCheckBox* cbView = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* CheckBox2 = nullptr;

@@ -732,7 +732,7 @@ PresentationSettings TForm1::CurrentPresentationSettings() const {
   s.sharpen = slideSharpen->value();
   s.titles = CheckBox1->isChecked();
   s.counter_view = NCount->isChecked();
-  s.ll_view = m_settings.ll_view;
+  s.ll_view = m_settings.track.LLView;
   return s;
 }
 

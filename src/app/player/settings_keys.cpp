@@ -14,8 +14,6 @@ namespace wq {
 namespace {
 
 constexpr const char* kAviSave = "AviSave";
-constexpr const char* kAvi = "Avi";
-constexpr const char* kTrkSave = "TrkSave";
 constexpr const char* kStretch = "Stretch";
 
 constexpr int kSizePresets = 5;
@@ -44,21 +42,8 @@ PlayerSettings PlayerSettings::Read(const IniFile& ini, const std::string& progr
   s.t_left = ini.ReadInteger(kAviSave, "T_left", s.t_left);
   s.t_top = ini.ReadInteger(kAviSave, "T_top", s.t_top);
   s.pb_show = ini.ReadBool(kAviSave, "PBShow", s.pb_show);
-  s.avi_path = ini.ReadString(kAviSave, "AviPath", program_folder);
-  s.avi_pixel_format = ini.ReadInteger(kAviSave, "AviPixelFormat", s.avi_pixel_format);
-  s.avi_proportions = ini.ReadBool(kAviSave, "AviProportions", s.avi_proportions);
-  s.avi_compression = ini.ReadBool(kAviSave, "AviCompression", s.avi_compression);
-  s.avi_multipl = ini.ReadBool(kAviSave, "AviMultipl", s.avi_multipl);
-  s.handler = ini.ReadInteger(kAvi, "Handler", s.handler);
-  s.ll_view = ini.ReadBool(kTrkSave, "LLView", s.ll_view);
-  s.view_trek = ini.ReadBool(kTrkSave, "ViewTrek", s.view_trek);
-  s.view_mode = ini.ReadBool(kTrkSave, "ViewMode", s.view_mode);
-  s.trk_mode = ini.ReadInteger(kTrkSave, "TrkMode", s.trk_mode);
-  s.trk_int = ini.ReadInteger(kTrkSave, "TrkInt", s.trk_int);
-  s.trk_value = ini.ReadInteger(kTrkSave, "TrkValue", s.trk_value);
-  s.map_visible = ini.ReadBool(kTrkSave, "map_visible", s.map_visible);
-  s.correction = ini.ReadBool(kTrkSave, "Correction", s.correction);
-  s.correction_value = ini.ReadInteger(kTrkSave, "CorrectionValue", s.correction_value);
+  s.avi = ReadAviSettings(ini, program_folder);
+  s.track = ReadTrackSettings(ini);
   // A size of 0 or below is no stored size; a larger one than any window is
   // clamped.
   s.stretch_left = ini.ReadInteger(kStretch, "left", s.stretch_left);
@@ -70,15 +55,7 @@ void PlayerSettings::WriteExitKeys(IniFile& ini) const {
   ini.WriteBool(kAviSave, "UnPuck", un_puck);
   ini.WriteInteger(kAviSave, "T_left", t_left);
   ini.WriteInteger(kAviSave, "T_top", t_top);
-  ini.WriteBool(kTrkSave, "LLView", ll_view);
-  ini.WriteBool(kTrkSave, "ViewTrek", view_trek);
-  ini.WriteBool(kTrkSave, "ViewMode", view_mode);
-  ini.WriteInteger(kTrkSave, "TrkMode", trk_mode);
-  ini.WriteInteger(kTrkSave, "TrkInt", trk_int);
-  ini.WriteInteger(kTrkSave, "TrkValue", trk_value);
-  ini.WriteBool(kTrkSave, "map_visible", map_visible);
-  ini.WriteBool(kTrkSave, "Correction", correction);
-  ini.WriteInteger(kTrkSave, "CorrectionValue", correction_value);
+  WriteTrackSettings(ini, track);
   ini.WriteBool(kAviSave, "PBShow", pb_show);
 }
 

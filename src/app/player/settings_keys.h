@@ -5,6 +5,8 @@
 #include <QString>
 #include <string>
 
+#include "export/avi_property.h"
+#include "export/track_settings.h"
 #include "platform/ini_file.h"
 
 namespace wq {
@@ -24,23 +26,12 @@ bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts& prompts)
   int t_left = 0;               ///< `T_left`: kept and written back unchanged
   int t_top = 0;                ///< `T_top`: kept and written back unchanged
   bool pb_show = false;         ///< `PBShow`: the floating control panel is on
-  std::string avi_path;         ///< `AviPath`: folder of the last AVI file
-  int avi_pixel_format = 1;     ///< `AviPixelFormat`
-  bool avi_proportions = true;  ///< `AviProportions`
-  bool avi_compression = false; ///< `AviCompression`
-  bool avi_multipl = false;     ///< `AviMultipl`
-  // [Avi]
-  int handler = 0;              ///< `Handler`: the video codec chosen last
-  // [TrkSave]
-  bool ll_view = true;          ///< `LLView`: GPS position and compass in the titles
-  bool view_trek = false;       ///< `ViewTrek`: track line on the navigator map
-  bool view_mode = true;        ///< `ViewMode`: pictures shown during GPS exports
-  int trk_mode = 0;             ///< `TrkMode`: 0 by time, 1 by distance, 2 by frames
-  int trk_int = 0;              ///< `TrkInt`: unit of the interval
-  int trk_value = 1;            ///< `TrkValue`: the interval
-  bool map_visible = false;     ///< `map_visible`: the navigator is open
-  bool correction = true;       ///< `Correction`
-  int correction_value = 100;   ///< `CorrectionValue`
+  // `AviPath`, `AviPixelFormat`, `AviProportions`, `AviCompression`,
+  // `AviMultipl` and [Avi] `Handler`, each value in its range
+  AviSettings avi;
+  // [TrkSave]: the GPS track settings, each value in its range, with the
+  // intervals derived from them
+  TrackSettings track;
   // [Stretch]
   int stretch_left = 0;         ///< `left` of the floating control panel
   int stretch_top = 0;          ///< `top` of the floating control panel
@@ -56,8 +47,7 @@ bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts& prompts)
   static constexpr int kMaxSide = 32767;
 
   /// Writes the keys the main window owns at exit: `UnPuck`, `T_left`,
-  /// `T_top`, `LLView`, `ViewTrek`, `ViewMode`, `TrkMode`, `TrkInt`,
-  /// `TrkValue`, `map_visible`, `Correction`, `CorrectionValue` and `PBShow`.
+  /// `T_top`, the `TrkSave` keys (WriteTrackSettings) and `PBShow`.
   /// The other keys belong to the windows that edit them.
   void WriteExitKeys(IniFile& ini) const;
 };
