@@ -27,6 +27,7 @@ namespace {
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "Usage: wqtool SUBCOMMAND [ARGS...]\n"
+               "       wqtool --version\n"
                "The command-line companion of WQplay for WQ recorder recordings.\n\n"
                "Subcommands:\n");
   for (const auto& c : wqtool::Commands()) std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* name = argv[1];
+  if (!std::strcmp(name, "--version")) {
+    std::printf("wqtool %s\n", WQ_VERSION);
+    return 0;
+  }
   if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h") || !std::strcmp(name, "help")) {
     PrintUsage(stdout);
     return 0;
