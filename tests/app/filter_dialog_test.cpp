@@ -229,7 +229,7 @@ TEST_F(FilterDialogTest, InvalidTimeIsReportedAndNoModeIsSet) {
   TypeTime("mEditTimeFrom", "2500");
   FillList();
   ASSERT_EQ(m_prompts.errors.size(), 1u);
-  EXPECT_TRUE(m_prompts.errors[0].contains(QStringLiteral("25:00"))) << m_prompts.errors[0].toStdString();
+  EXPECT_EQ(m_prompts.errors[0], QStringLiteral("Неправильное время: «25:00»"));
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_FALSE(m_settings.FillBySpeedCamera);
   EXPECT_FALSE(m_settings.FillByDateTime);

@@ -134,10 +134,10 @@ TEST_F(Main, SecondArgumentNamesTheBatchAviFile) {
     EXPECT_EQ(m_form->BatchAviTarget(), c.target) << c.second.toStdString();
     DestroyForm();
   }
-  // The replacement is case-sensitive: ".WQ" stays, the target is the recording itself.
+  // Cards name their files in upper case: ".WQ" is replaced too.
   const QString upper = WriteFile(QStringLiteral("B.WQ"), BuildRecording(Frames(2)));
   MakeForm(QStringList{upper, QStringLiteral("/a")}, false);
-  EXPECT_EQ(m_form->BatchAviTarget(), upper);
+  EXPECT_EQ(m_form->BatchAviTarget(), m_dir.filePath(QStringLiteral("B.avi")));
 }
 
 // ---- Opening --------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/common/error_text.h"
 #include "app/common/prompts.h"
 #include "recording/source.h"
 
@@ -336,14 +337,11 @@ void TTimeFrm::ApplyRules(FilterDialogState& state, FilterBox kind) const {
 void TTimeFrm::FillListClick() {
   try {
     FillList(State(), m_settings);
-  } catch (const InvalidTimeError& error) {
-    // The settings are untouched and keep no mode: no pass runs.
+  } catch (const std::exception& error) {
+    // A time that is none, or a step out of range: the settings are
+    // untouched and keep no mode, so no pass runs.
     reject();
-    m_prompts.Error(parentWidget(), QString::fromUtf8(error.what()));
-    return;
-  } catch (const std::invalid_argument& error) {
-    reject();
-    m_prompts.Error(parentWidget(), QString::fromUtf8(error.what()));
+    ShowError(m_prompts, parentWidget(), error);
     return;
   }
   accept();
