@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -79,6 +80,28 @@ TEST_F(ExportGpx, TrackOfTheRecordingWithABreakWhereTheFixIsLost) {
   EXPECT_EQ(gpx.count(QStringLiteral("<trk>")), 2);
   EXPECT_TRUE(gpx.contains(QStringLiteral("<trkpt lat=\"55.761\" lon=\"37.6\">\r\n<time>2012-03-07T10:00:11.000Z</time>")));
   EXPECT_TRUE(gpx.endsWith(QStringLiteral("</trkseg>\r\n</trk>\r\n</gpx>\r\n")));
+}
+
+TEST_F(ExportGpx, FramesWithAnImpossibleDateArePassedOverAndCounted) {
+  // The second examined record is dated 30 February (the date lies outside
+  // the header's CRC): no point, no break, no error box; the status says so.
+  std::vector<TestFrame> frames(static_cast<std::size_t>(3 * kStep), TestFrame{0, 90, 90});
+  const QString source = WriteFile(QStringLiteral("undated.wq"), BuildRecording(frames, 5, [](FrameHeader& h, int index) {
+    h.SetDateTime(index == kStep ? DateTime{2012, 2, 30, 14, 0, 11} : DateTime{2012, 3, 7, 14, index / 60, index % 60});
+    h.SetGps(55.75 + 0.001 * index, 37.6);
+  }));
+  TForm1& form = MakeForm();
+  ASSERT_TRUE(form.OpenRecording(source, false));
+  form.Engine().ResetMarks();
+  m_prompts.file_to_save = m_dir.filePath(QStringLiteral("undated.gpx"));
+  form.findChild<QAction*>(QStringLiteral("SaveGpx1"))->trigger();
+  EXPECT_TRUE(m_prompts.errors.empty()) << m_prompts.errors.front().toStdString();
+  const QString gpx = Text(m_prompts.file_to_save);
+  EXPECT_EQ(gpx.count(QStringLiteral("<trkpt ")), 2);
+  EXPECT_EQ(gpx.count(QStringLiteral("<trk>")), 1);
+  EXPECT_TRUE(Find<QPlainTextEdit>("Memo1")->toPlainText().contains(
+      QStringLiteral("пропущено кадров с несуществующей датой: 1")))
+      << Find<QPlainTextEdit>("Memo1")->toPlainText().toStdString();
 }
 
 TEST_F(ExportGpx, SetupDialogLoadsEnablesAndStoresTheTrackSettings) {

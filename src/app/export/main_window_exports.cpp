@@ -60,6 +60,15 @@ QString RecordsWrittenLine(const RecordingExportResult& result, const std::strin
   return line;
 }
 
+// The status line of a GPX export; frames dated a day their month lacks are
+// passed over and counted apart.
+QString TrackWrittenLine(const GpxExportResult& result, const std::string& path) {
+  QString line = WrittenLine(QStringLiteral("Сохранено точек трека: %1").arg(result.points), path, result.stopped);
+  if (result.undated > 0)
+    line += QStringLiteral("; пропущено кадров с несуществующей датой: %1").arg(result.undated);
+  return line;
+}
+
 // The recording start name of the block, or nothing when the core cannot
 // give one: the error is shown and the position is back where it was.
 std::optional<std::string> StartNameOrReport(RecordingSource& source, std::int32_t block_start, Prompts& prompts,
@@ -213,8 +222,7 @@ void TForm1::N11Click() {
         ExportGpxBlock(*m_engine, *this, CurrentTrackSettings(), m_spacing,
                        WithExportExtension(chosen.toStdString(), kGpxExtension), m_engine->BlockStart(),
                        m_engine->BlockEnd());
-    ShowStatusLine(WrittenLine(QStringLiteral("Сохранено точек трека: %1").arg(result.points), result.path,
-                                    result.stopped));
+    ShowStatusLine(TrackWrittenLine(result, result.path));
   } catch (const std::exception& error) {
     ShowError(m_prompts, this, error);
   }
@@ -383,8 +391,7 @@ void TForm1::ExportClips(ClipExport kind) {
       case ClipExport::Gpx: {
         const GpxExportResult result = ExportGpxClips(*m_engine, *this, CurrentTrackSettings(), m_spacing, path,
                                                       SelectedClipPositions(m_clips, rows), m_search_settings.Step);
-        ShowStatusLine(
-            WrittenLine(QStringLiteral("Сохранено точек трека: %1").arg(result.points), path, result.stopped));
+        ShowStatusLine(TrackWrittenLine(result, path));
         break;
       }
       case ClipExport::Xml: {
