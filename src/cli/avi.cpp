@@ -2,9 +2,6 @@
 // *.avi"), run without its dialog as the batch mode runs it: every frame
 // record of the block that the main window shows, presented as it presents
 // it, becomes a frame of the AVI file.
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +14,8 @@
 #include "common.h"
 #include "export/avi_codec.h"
 #include "export/avi_export.h"
+#include "interrupt_guard.h"
+#include "progress_line.h"
 #include "qt_offscreen.h"
 #include "qt_text_renderer.h"
 
@@ -50,25 +49,13 @@ std::string Help() {
          kPresentOptionsHelp;
 }
 
-volatile std::sig_atomic_t g_interrupted = 0;
-extern "C" void OnInterrupt(int) { g_interrupted = 1; }
-
-wq::CameraLayout ParsePipView(const std::string& view) {
-  if (view == "all") return wq::CameraLayout::All;
-  if (view == "quad") return wq::CameraLayout::Quad;
-  if (view.size() == 1 && view[0] >= '1' && view[0] <= '4') return static_cast<wq::CameraLayout>(view[0] - '0');
-  throw UsageError("--pip-view must be all, 1, 2, 3, 4 or quad, not '" + view + "'");
-}
-
 // The main window and the picture-in-picture window of a headless player,
 // the message pump (Ctrl+C is the Stop command) and the progress line.
 class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
  public:
-  explicit CliAviHost(CliPlayer& player) : m_player(player), m_tty(::isatty(STDERR_FILENO) != 0) {}
+  explicit CliAviHost(CliPlayer& player) : m_player(player) {}
 
-  void ProcessPendingMessages() override {
-    if (g_interrupted != 0 && !m_player.Engine().SearchStop()) m_player.Engine().Stop();
-  }
+  void ProcessPendingMessages() override { m_interrupt.StopOnInterrupt(m_player.Engine()); }
   void PresentMain() override { m_player.PresentMain(); }
   void PresentPip() override { m_player.PresentPip(); }
 
@@ -79,17 +66,9 @@ class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
 
   void Warn(std::string_view text) override { std::fprintf(stderr, "wqtool avi: %s\n", OneLine(text).c_str()); }
 
-  void Progress(std::int64_t position, std::int64_t maximum) override {
-    if (!m_tty || maximum <= 0) return;
-    const int percent = static_cast<int>(position * 100 / maximum);
-    if (percent == m_percent) return;
-    m_percent = percent;
-    std::fprintf(stderr, "\r%3d%%", percent);
-    m_progress_shown = true;
-  }
-  void EndProgress() {
-    if (m_progress_shown) std::fputs("\r    \r", stderr);
-  }
+  void Progress(std::int64_t position, std::int64_t maximum) override { m_progress.Show(position, maximum); }
+  void EndProgress() { m_progress.End(); }
+  bool Interrupted() const { return m_interrupt.Interrupted(); }
 
  private:
   // The message boxes' "\n\r" line breaks become blanks on a terminal line.
@@ -108,9 +87,8 @@ class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
   }
 
   CliPlayer& m_player;
-  bool m_tty;
-  int m_percent = -1;
-  bool m_progress_shown = false;
+  InterruptGuard m_interrupt;
+  ProgressLine m_progress{"avi"};
 };
 
 // Why the export failed, in words that tell the causes apart, with the
@@ -173,7 +151,7 @@ int RunAvi(int argc, char** argv) {
   const std::string codec_name = args.ValueOr("--codec", "none");
   const wq::AviCodecInfo* codec = codec_name == "none" ? nullptr : wq::FindAviCodec(codec_name);
   if (codec_name != "none" && codec == nullptr) throw UsageError("unknown --codec '" + codec_name + "'");
-  const wq::CameraLayout pip_view = ParsePipView(args.ValueOr("--pip-view", "all"));
+  const wq::CameraLayout pip_view = ParseCameraView("--pip-view", args.ValueOr("--pip-view", "all"));
 
   const GuiApplication gui;
   wq::QtTextRenderer text;
@@ -209,19 +187,13 @@ int RunAvi(int argc, char** argv) {
   if (build.compose) player.EnablePip(pip_view, build.property.width / 2, build.property.height);
 
   CliAviHost host(player);
-  g_interrupted = 0;
-  struct sigaction action {}, previous {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, &previous);
   const wq::AviExportResult result = wq::ExportBlockAvi(player.Engine(), host, host, settings);
-  ::sigaction(SIGINT, &previous, nullptr);
   host.EndProgress();
 
   if (result.failure) throw std::runtime_error(FailureReason(result.failure, *out));
   std::printf("%s: %d frames of %dx%d at %s fps\n", out->c_str(), result.frames, build.property.width,
               build.property.height, FpsText(build.property.rate, build.property.scale).c_str());
-  if (result.stopped && g_interrupted != 0) {
+  if (result.stopped && host.Interrupted()) {
     std::fprintf(stderr, "wqtool avi: stopped; the file holds the frames written so far\n");
     return 1;
   }

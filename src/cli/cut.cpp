@@ -45,11 +45,12 @@ int RunCut(int argc, char** argv) {
   const PresentOptions options = ParsePresentOptions(args);
 
   // Titles are not needed for the frames shown on the way: no text renderer.
-  StoppablePlayer player(path, options, nullptr);
+  StoppablePlayer player("cut", path, options, nullptr);
   const std::int64_t units = player.Source().SizeInUnits();
   const std::int32_t start = BlockMarkOption(args, "--start", units);
   const std::int32_t end = BlockMarkOption(args, "--end", units);
   const wq::RecordingExportResult result = wq::ExportRecordingBlock(player.Engine(), player, *out, start, end);
+  player.EndProgress();
   std::printf("wrote %lld frame records (%lld bytes) to %s\n", static_cast<long long>(result.records),
               static_cast<long long>(result.bytes), result.path.c_str());
   if (result.incomplete > 0) {

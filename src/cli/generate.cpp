@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "common.h"
+#include "progress_line.h"
 #include "recording/sample_generator.h"
 
 namespace wqtool {
@@ -46,6 +47,9 @@ constexpr const char* kHelp =
     "                        same options and seed give the same bytes\n"
     "\n"
     "Prints one line saying what was written.\n";
+
+// The generator reports the part done as a fraction.
+constexpr std::int64_t kPerMille = 1000;
 
 std::int64_t ParseCardSize(const std::string& text) {
   std::int64_t scale = 1;
@@ -153,20 +157,20 @@ int RunGenerate(int argc, char** argv) {
   // /dev/null or a pipe given as FILE).
   const bool removable = !exists || S_ISREG(st.st_mode);
 
-  const bool show_progress = ::isatty(STDERR_FILENO);
+  ProgressLine progress("generate");
   wq::SampleSummary summary;
   FileSink sink(*path);
   try {
     summary = wq::GenerateSample(options, sink, [&](double done) {
-      if (show_progress) std::fprintf(stderr, "\rgenerate: %3d%%", static_cast<int>(done * 100));
+      progress.Show(static_cast<std::int64_t>(done * kPerMille), kPerMille);
     });
     sink.Close();
   } catch (...) {
-    if (show_progress) std::fputc('\n', stderr);
+    progress.End();
     if (removable) std::remove(path->c_str());  // a partial sample is no sample
     throw;
   }
-  if (show_progress) std::fputc('\n', stderr);
+  progress.End();
   std::printf("%s: %lld bytes, %s layout, %lld frame records, %lld invalid Units, frame counters %u..%u, "
               "newest at Unit %d\n",
               path->c_str(), static_cast<long long>(summary.bytes), options.unpacked ? "unpacked" : "packed",

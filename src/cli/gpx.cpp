@@ -133,13 +133,14 @@ int RunGpx(int argc, char** argv) {
 
   // The examined frames are shown as with "Вывод изображения на экран" on;
   // no titles are needed for that.
-  StoppablePlayer player(path, PresentOptions{}, nullptr);
+  StoppablePlayer player("gpx", path, PresentOptions{}, nullptr);
   const std::int64_t units = player.Source().SizeInUnits();
   const std::int32_t start = BlockMarkOption(args, "--start", units);
   const std::int32_t end = BlockMarkOption(args, "--end", units);
   wq::TrackSpacing spacing;
   const wq::GpxExportResult result =
       wq::ExportGpxBlock(player.Engine(), player, settings, spacing, *out, start, end);
+  player.EndProgress();
   std::printf("wrote %lld track points and %lld segment breaks (%lld frames examined) to %s\n",
               static_cast<long long>(result.points), static_cast<long long>(result.breaks),
               static_cast<long long>(result.examined), result.path.c_str());

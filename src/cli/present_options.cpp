@@ -27,14 +27,14 @@ const std::set<std::string>& PresentValued() {
   return valued;
 }
 
-namespace {
-
-wq::CameraLayout ParseView(const std::string& view) {
-  if (view == "all") return wq::CameraLayout::All;
-  if (view == "quad") return wq::CameraLayout::Quad;
-  if (view.size() == 1 && view[0] >= '1' && view[0] <= '4') return static_cast<wq::CameraLayout>(view[0] - '0');
-  throw UsageError("--view must be all, 1, 2, 3, 4 or quad, not '" + view + "'");
+wq::CameraLayout ParseCameraView(const std::string& option, const std::string& value) {
+  if (value == "all") return wq::CameraLayout::All;
+  if (value == "quad") return wq::CameraLayout::Quad;
+  if (value.size() == 1 && value[0] >= '1' && value[0] <= '4') return static_cast<wq::CameraLayout>(value[0] - '0');
+  throw UsageError(option + " must be all, 1, 2, 3, 4 or quad, not '" + value + "'");
 }
+
+namespace {
 
 int ParseDimension(std::string_view text, const std::string& whole) {
   int value = 0;
@@ -48,7 +48,7 @@ int ParseDimension(std::string_view text, const std::string& whole) {
 
 PresentOptions ParsePresentOptions(const Args& args) {
   PresentOptions o;
-  if (const auto view = args.Value("--view")) o.settings.layout = ParseView(*view);
+  if (const auto view = args.Value("--view")) o.settings.layout = ParseCameraView("--view", *view);
   if (const auto size = args.Value("--size")) {
     const auto x = size->find_first_of("xX");
     if (x == std::string::npos) throw UsageError("--size must be WIDTHxHEIGHT, not '" + *size + "'");

@@ -30,6 +30,10 @@ const std::set<std::string>& PresentValued();
 /// its default; --levels is "АРУ", --bw "ЧБ", --no-position the key LLView off.
 PresentOptions ParsePresentOptions(const Args& args);
 
+/// A camera view option's value: all, 1, 2, 3, 4 or quad. UsageError naming
+/// `option` otherwise.
+wq::CameraLayout ParseCameraView(const std::string& option, const std::string& value);
+
 /// Help text lines for these options.
 extern const char* const kPresentOptionsHelp;
 

@@ -1,7 +1,5 @@
 // wqtool search: the clip search as the filter dialog and the search pass of
 // the program run it, printing the clip list's rows.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "json_writer.h"
 #include "platform/file_identity.h"
 #include "player/playback_engine.h"
+#include "progress_line.h"
 
 namespace wqtool {
 namespace {
@@ -56,31 +55,20 @@ constexpr const char* kHelp =
     "does not exist in its month are passed over and counted on stderr.\n";
 
 // The program's main window without a window: nothing to draw, no messages
-// to pump; a progress line on a terminal instead.
+// to pump; the progress line follows the main bar instead.
 class SearchHost : public wq::PlaybackHost {
  public:
-  explicit SearchHost(bool progress) : m_progress(progress) {}
   void Watch(const wq::PlaybackEngine* engine) { m_engine = engine; }
   void ProcessPendingMessages() override {
-    if (!m_progress || !m_engine || ++m_calls % 64 != 0) return;
-    const auto& bar = m_engine->Bar();
-    const int percent = bar.maximum > 0 ? static_cast<int>(100LL * bar.position / bar.maximum) : 0;
-    if (percent == m_shown) return;
-    m_shown = percent;
-    std::fprintf(stderr, "\rsearch: %3d%%", percent);
+    if (m_engine) m_progress.Show(m_engine->Bar().position, m_engine->Bar().maximum);
   }
   void PresentMain() override {}
   void PresentPip() override {}
-  void EndProgress() {
-    if (m_shown >= 0) std::fputc('\n', stderr);
-    m_shown = -1;
-  }
+  void EndProgress() { m_progress.End(); }
 
  private:
-  bool m_progress;
   const wq::PlaybackEngine* m_engine = nullptr;
-  long long m_calls = 0;
-  int m_shown = -1;
+  ProgressLine m_progress{"search"};
 };
 
 wq::DateTime Today() {
@@ -233,21 +221,15 @@ int RunSearch(int argc, char** argv) {
   if (xml && wq::SameFile(*xml, path)) throw std::runtime_error("refusing to write over the recording itself: " + *xml);
 
   const auto source = OpenRecording(path);
-  SearchHost host(::isatty(STDERR_FILENO));
+  SearchHost host;
   wq::PlaybackEngine engine(*source, host);
   host.Watch(&engine);
   engine.OnSourceOpened();
 
   wq::SearchSettings settings;
   wq::ClipIndex index;
-  wq::SearchOutcome outcome;
-  try {
-    outcome = wq::StartSearch(engine, host, settings, index,
-                              [&](wq::SearchSettings& s) { wq::FillList(dialog, s); });
-  } catch (...) {
-    host.EndProgress();
-    throw;
-  }
+  const wq::SearchOutcome outcome =
+      wq::StartSearch(engine, host, settings, index, [&](wq::SearchSettings& s) { wq::FillList(dialog, s); });
   host.EndProgress();
 
   if (xml) {

@@ -1,14 +1,16 @@
 #pragma once
 // The player of the block-exporting subcommands: Ctrl+C works as the
 // program's Stop command (the export ends after the current step and keeps
-// what it wrote), and a progress line runs on stderr when stderr is a
-// terminal. Also their block mark options.
+// what it wrote), and the progress line follows the read position. Also
+// their block mark options.
 
 #include <cstdint>
 #include <string>
 
 #include "args.h"
 #include "cli_player.h"
+#include "interrupt_guard.h"
+#include "progress_line.h"
 
 namespace wqtool {
 
@@ -19,24 +21,26 @@ std::int32_t BlockMarkOption(const Args& args, const char* name, std::int64_t un
 
 class StoppablePlayer : public CliPlayer {
  public:
-  /// As CliPlayer; installs the interrupt handler until destruction.
-  StoppablePlayer(const std::string& path, const PresentOptions& options, wq::TextRenderer* text);
-  ~StoppablePlayer() override;
+  /// As CliPlayer; Ctrl+C is guarded until destruction. `command` names the
+  /// subcommand on the progress line.
+  StoppablePlayer(const std::string& command, const std::string& path, const PresentOptions& options,
+                  wq::TextRenderer* text);
   StoppablePlayer(const StoppablePlayer&) = delete;
   StoppablePlayer& operator=(const StoppablePlayer&) = delete;
 
-  /// Once per read step: an interrupt received since the last call stops the
-  /// engine; every so often the progress line shows the position.
+  /// Once per read step: an interrupt received stops the engine; the
+  /// progress line shows the position in the source.
   void ProcessPendingMessages() override;
 
-  /// True once an interrupt stopped the engine.
-  bool Interrupted() const { return m_interrupted; }
+  /// Clears the progress line, before the subcommand prints its result.
+  void EndProgress() { m_progress.End(); }
+
+  /// True once an interrupt arrived.
+  bool Interrupted() const { return m_interrupt.Interrupted(); }
 
  private:
-  bool m_progress = false;
-  bool m_progress_shown = false;
-  bool m_interrupted = false;
-  unsigned m_calls = 0;
+  InterruptGuard m_interrupt;
+  ProgressLine m_progress;
 };
 
 }  // namespace wqtool
