@@ -158,7 +158,7 @@ TEST_F(Main, OpenFileShowsTheCaptionAndExportItemsAndClearsTheMarks) {
   EXPECT_EQ(form.windowTitle(), first + QStringLiteral("  320 Kb"));
   for (const char* item : {"SaveAvi1", "SaveWq1", "SaveCard1", "SaveBmp1", "SaveGpx1"}) {
     EXPECT_TRUE(Action(form, item)->isVisible()) << item;
-    // The card copy comes later; until then it cannot be chosen.
+    // The player does not write a card copy: that item cannot be chosen.
     EXPECT_EQ(Action(form, item)->isEnabled(), std::string_view(item) != "SaveCard1") << item;
   }
   for (const char* button : {"BtnGPS", "BtnWQ", "BtnAVI", "BtnBMP"}) {

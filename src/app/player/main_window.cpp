@@ -242,11 +242,10 @@ void TForm1::BuildPanel() {
   Button13 = PanelButton(Panel2, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
   connect(Button13, &QToolButton::clicked, this, [this] { OpenManual(); });
 
-  // Live view comes with its own window; until then its button stays
-  // visible but disabled.
   bbFind = PanelButton(Panel2, "bbFind", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
   // "Поиск" does nothing while no recording is open (BtnFindClick).
   connect(bbFind, &QToolButton::clicked, this, [this] { BtnFindClick(); });
+  // The player opens no live view: its button stays visible but disabled.
   BtnRealVideo = PanelButton(Panel2, "BtnRealVideo", QString(), QStringLiteral("Сквозной канал"));
   BtnRealVideo->setIcon(DrawnIcon(IconKind::LiveView));
   BtnRealVideo->setEnabled(false);
@@ -333,8 +332,7 @@ void TForm1::BuildToolBar() {
   ToolBar1->addWidget(cboxCANEL);
   ToolBar1->addSeparator();
 
-  // The navigator map comes with its own window; until then it cannot be
-  // switched on.
+  // The player has no navigator map: its button cannot be switched on.
   NavigatorButton = NamedAction(this, "NavigatorButton", QStringLiteral("Навигатор"));
   NavigatorButton->setIcon(DrawnIcon(IconKind::Navigator));
   NavigatorButton->setCheckable(true);
@@ -389,8 +387,8 @@ void TForm1::BuildMenus() {
   SaveCard1 = NamedAction(this, "SaveCard1", QStringLiteral("Сохранить оригинал на карту"));
   SaveBmp1 = NamedAction(this, "SaveBmp1", QStringLiteral("Сохранить кадр *.bmp"));
   SaveGpx1 = NamedAction(this, "SaveGpx1", QStringLiteral("Сохранить GPX файл"));
-  // They are shown while a recording is open; those whose export has landed
-  // are enabled by BindExports, the others cannot be chosen yet.
+  // They are shown while a recording is open; BindExports enables those the
+  // player writes (the card copy stays disabled).
   for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setEnabled(false);
   connect(BtnGPS, &QToolButton::clicked, SaveGpx1, &QAction::trigger);
   connect(BtnWQ, &QToolButton::clicked, SaveWq1, &QAction::trigger);
@@ -775,7 +773,8 @@ QImage TForm1::PaintPicture() {
   }
   if (!m_first_paint_done) {
     m_first_paint_done = true;
-    // The navigator opens here when `map_visible` is set, once it exists.
+    // Whatever waits for the window to be painted (the panel's placement, a
+    // batch export) runs after this paint.
     QTimer::singleShot(0, this, [this] { emit FirstPainted(); });
   }
   // A repaint presents the held frame again with the current settings; the
@@ -816,7 +815,6 @@ void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(QEventLo
 void TForm1::PresentMain() {
   KeepShownFrame();
   DrawFrameNow();
-  // The navigator follows the header here once it exists.
   ShowFrameInfo();
 }
 
@@ -1089,7 +1087,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   // off state for the next start.
   m_closing = true;
 void TForm1::closeEvent(QCloseEvent* event) {
-  // Live view is stopped here once it exists; closing is always allowed.
+  // Closing is always allowed; playback stops with the window.
   m_timer->stop();
   m_engine->DisableTimer();
   event->accept();

@@ -20,7 +20,7 @@ int RunProgram(ProgramApplication& app, const QStringList& program_args) {
   // bridge's place; the rest is the usual command line.
   QString simulator_error;
   const QStringList args = TakeSimulatedRecorderOption(program_args, &simulator_error);
-  // 1. The application title: message boxes carry it.
+  // The application title: message boxes carry it.
   QApplication::setApplicationName(QStringLiteral("WQplay"));
   InstallRussianQtTranslation(app);
   UseRussianLocale();
@@ -36,11 +36,11 @@ int RunProgram(ProgramApplication& app, const QStringList& program_args) {
   if (!simulator_error.isEmpty()) prompts.Error(nullptr, simulator_error);
   QtTextRenderer text;
 
-  // 2. The round splash for one second.
+  // The round splash shows for a second while the main window is built.
   auto splash = std::make_unique<TSplash>();
   splash->ShowForStart();
 
-  // 3. The main window: its keys, surfaces, and the command line.
+  // The main window: its keys, surfaces, and the command line.
   auto form = std::make_unique<TForm1>(ini, prompts, &text, ProgramFolder());
   QObject::connect(form.get(), &TForm1::Closed, &app, &QApplication::quit);
   // The general error report: playback stops first, so that a failing tick
@@ -51,18 +51,18 @@ int RunProgram(ProgramApplication& app, const QStringList& program_args) {
   });
   form->HandleCommandLine(args);
 
-  // 4. The navigator window is created here once it exists; then the splash goes.
+  // The main window is ready: the splash goes before the other windows open.
   splash.reset();
 
-  // 5. The floating control panel, the picture-in-picture window, then the
+  // The floating control panel, the picture-in-picture window, then the
   // clip list.
   form->CreateControlPanel();
   form->CreatePipWindow();
   form->CreateClipList();
 
-  // 6. The panel stays hidden unless `PBShow` is set or a batch export was
-  // asked for (CreateControlPanel). 7. The first paint is pending; the
-  // message loop runs.
+  // The panel stays hidden unless `PBShow` is set or a batch export was
+  // asked for (CreateControlPanel); the first paint comes from the message
+  // loop.
   form->show();
   const int code = QApplication::exec();
 

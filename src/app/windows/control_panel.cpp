@@ -220,9 +220,9 @@ void TPBStretch::BuildControls() {
     if (m_form.Source().IsOpen()) items.search->trigger();
   });
 
-  // Live view comes with its own window; until then its button stays
-  // visible but disabled, and its stop button (which stands in the same
-  // place while live view runs) hidden.
+  // The player opens no live view: its button stays visible but disabled,
+  // and its stop button (which stands in the same place while live view
+  // runs) hidden.
   BitBtn1 = PanelButton(this, "BitBtn1", QString(), QStringLiteral("Сквозной канал"));
   BitBtn1->setIcon(DrawnIcon(IconKind::LiveView));
   BitBtn1->setGeometry(448, 62, 26, 26);

@@ -34,7 +34,7 @@ class RecordingSource {
   RecordingSource();
   explicit RecordingSource(StreamFactory factory);
 
-  /// The Open source algorithm. Closes the previous stream first; raises
+  /// Opens `path` as the source. Closes the previous stream first; raises
   /// OpenError when the path cannot be opened (the source is closed then).
   /// `disk` marks a raw volume, whose size is found by probing with the layout
   /// in force; the first valid header then decides the layout. When one is
