@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/recorder/wqs_file.h"
-#include "wqtool_runner.h"
+#include "temp_files.h"
 
 namespace wq::test {
 namespace {

@@ -185,6 +185,17 @@ TEST(WqtoolRecorder, AWriteThatEndsEarlyReportsNoSuccess) {
   std::remove(file.c_str());
 }
 
+TEST(WqtoolRecorder, AShortSettingsFileIsRefusedBeforeAnythingIsSent) {
+  const std::string file = TempFile("short.wqs"), trace = TempFile("short.trace");
+  WriteFile(file, std::string(300, '\0'));
+  const auto r = RunWqtool("recorder write " + file + " --simulated --trace " + trace);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("shorter than 1287"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadWhole(trace), "");
+  std::remove(file.c_str());
+  std::remove(trace.c_str());
+}
+
 TEST(WqtoolRecorder, ClockSendsTheGivenTimeAndRefusesABadOne) {
   const std::string trace = TempFile("clock.trace");
   const auto r = RunWqtool("recorder clock --time '2031-12-31 23:59:58' --simulated --trace " + trace);

@@ -7,7 +7,7 @@
 
 #include "core/recorder/wqs_file.h"
 #include "recorder_fixture.h"
-#include "wqtool_runner.h"
+#include "temp_files.h"
 
 namespace wq::test {
 namespace {
