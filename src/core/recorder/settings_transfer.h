@@ -80,7 +80,9 @@ class SettingsTransfer {
   SettingsTransfer(RecorderLink& link, RecorderDescription& description, SettingsBlock& block,
                    GsmTextRows& rows, EditorState& editor, TransferUi& ui);
 
-  /// The whole read from the recorder: ReadBase, then ReadExtra.
+  /// The whole read from the recorder: ReadBase, then ReadExtra. The editor
+  /// calls CloseLink once before it, ignoring the result, since an exchange
+  /// left early may have kept the handle open.
   ReadOutcome Read();
   /// Steps 1..5 of the read: Offline cleared, open (device dialog on failure,
   /// then Offline set and FourStateDuplet := WQ-Auto), resync, identify, model
