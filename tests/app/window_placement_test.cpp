@@ -265,7 +265,7 @@ TEST_F(Placement, AFailedWriteOfTheSettingsFileIsToldAndKeepsTheOldFile) {
   ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/kept")));
   IniFile ini;
   ini.WriteInteger("AviSave", "T_left", 3);
-  EXPECT_FALSE(SaveSettingsFile(ini, path, m_prompts));
+  EXPECT_FALSE(SaveSettingsFile(ini, path, &m_prompts));
   ASSERT_EQ(m_prompts.errors.size(), 1U);
   EXPECT_TRUE(m_prompts.errors[0].contains(QDir::toNativeSeparators(path))) << m_prompts.errors[0].toStdString();
   EXPECT_TRUE(QDir(path + QStringLiteral("/kept")).exists());
@@ -273,7 +273,9 @@ TEST_F(Placement, AFailedWriteOfTheSettingsFileIsToldAndKeepsTheOldFile) {
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
 
   const QString good = m_dir.filePath(QStringLiteral("good.ini"));
-  EXPECT_TRUE(SaveSettingsFile(ini, good, m_prompts));
+  EXPECT_TRUE(SaveSettingsFile(ini, good, &m_prompts));
+  // Unattended, the line on stderr is all.
+  EXPECT_FALSE(SaveSettingsFile(ini, path, nullptr));
   EXPECT_EQ(m_prompts.errors.size(), 1U);
   EXPECT_EQ(IniFile::Load(good.toStdString()).ReadInteger("AviSave", "T_left", 0), 3);
 }

@@ -69,7 +69,8 @@ int RunProgram(ProgramApplication& app, const QStringList& program_args) {
   // Shutdown: the windows write their keys as they go, then the file once.
   app.SetErrorReport({});
   form.reset();
-  ini.Save(ini_path.toStdString());
+  // A failed write keeps the old file and is told; no box waits in a batch run.
+  SaveSettingsFile(ini, ini_path, prompts.Unattended() ? nullptr : &window_prompts);
   // A batch run that met an error says so to its caller.
   return prompts.Failed() && code == 0 ? 1 : code;
 }

@@ -23,14 +23,16 @@ constexpr int kLayouts = 6;
 constexpr const char* kLayoutItemKeys[kLayouts] = {"N2.Checked",      "Chanel1.Checked", "Chanel2.Checked",
                                                    "Chanel3.Checked", "Chanel4.Checked", "QUAD1.Checked"};
 
-bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts& prompts) {
+}  // namespace
+
+bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts) {
   if (ini.Save(path.toStdString())) return true;
   const QString shown = QDir::toNativeSeparators(path);
   const QString text =
       QStringLiteral("Не удалось сохранить настройки в файл %1. Файл остался прежним, изменённые настройки не сохранены.")
           .arg(shown);
   std::fprintf(stderr, "wqplay: %s\n", text.toLocal8Bit().constData());
-  prompts.Error(nullptr, text);
+  if (prompts != nullptr) prompts->Error(nullptr, text);
   return false;
 }
 

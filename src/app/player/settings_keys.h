@@ -16,10 +16,10 @@ struct PlayerSettings {
 class Prompts;
 
 /// Writes the settings file at the program's end. A failed write keeps the
-/// old file as it was and is told: a line on stderr and the program's error
-/// message through `prompts` (which never waits in an unattended run).
-/// False when the file could not be written.
-bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts& prompts);
+/// old file as it was and is told: a line on stderr and, when `prompts` is
+/// given (the program runs with its windows, not unattended), the error
+/// message box. False when the file could not be written.
+bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts);
 
   // [AviSave]
   bool un_puck = true;          ///< `UnPuck`: the recording uses the unpacked layout

@@ -123,6 +123,7 @@ TPBStretch::TPBStretch(IniFile& ini, TForm1& form)
   } else {
     // First shown just below the main window, where it covers no picture.
     move(BelowPosition(m_form.frameGeometry(), kClientSize, area));
+    m_place_below = true;
   }
   UpdateOpacity();
   m_form.installEventFilter(this);
@@ -365,6 +366,12 @@ void TPBStretch::ConnectToMainWindow() {
   connect(&m_form, &TForm1::PipCheckedChanged, this,
           [this](bool on) { SetQuietly(cbPIP2, [on](QCheckBox* c) { c->setChecked(on); }); });
   connect(&m_form, &TForm1::FirstPainted, this, [this] {
+    // Without a stored position the panel goes below the main window again
+    // now that the window manager has framed it.
+    if (m_place_below) {
+      m_place_below = false;
+      move(BelowPosition(m_form.frameGeometry(), kClientSize, AvailableArea(&m_form)));
+    }
     m_reference = m_form.pos();
     m_has_reference = true;
   });

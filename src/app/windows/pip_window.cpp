@@ -64,13 +64,34 @@ TPIP::TPIP(IniFile& ini, QWidget* main_window) : QWidget(nullptr, Qt::Window), m
   if (placement.ReadPosition(m_ini, kSection)) {
     RestorePlacement(*this, placement, minimumSize(), false);
   } else {
-    // First opened beside the main window, not over its picture.
-    const QRect area = AvailableArea(main_window);
-    const QRect anchor = main_window != nullptr ? main_window->frameGeometry() : QRect();
-    move(anchor.isValid() ? BesidePosition(anchor, size(), area)
-                          : FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(),
-                                        area));
+    m_main_window = main_window;
+    PlaceBesideMainWindow();
   }
+}
+
+void TPIP::PlaceBesideMainWindow() {
+  // First opened beside the main window, not over its picture. The main
+  // window's frame stands for this window's own until it has one.
+  const QRect area = AvailableArea(m_main_window);
+  const QRect anchor = m_main_window != nullptr ? m_main_window->frameGeometry() : QRect();
+  const QSize frame =
+      m_main_window != nullptr ? m_main_window->frameGeometry().size() - m_main_window->size() : QSize(0, 0);
+  const QSize outer = size() + frame;
+  move(anchor.isValid() ? BesidePosition(anchor, outer, area)
+                        : FitPosition(area.center().x() - outer.width() / 2, area.center().y() - outer.height() / 2,
+                                      outer, area));
+  m_first_position = pos();
+}
+
+void TPIP::setVisible(bool visible) {
+  // The first showing places the window by where the main window stands now
+  // (before the window exists, so the position is its frame's), unless it
+  // was moved meanwhile.
+  if (visible && m_main_window != nullptr) {
+    if (pos() == m_first_position) PlaceBesideMainWindow();
+    m_main_window = nullptr;
+  }
+  QWidget::setVisible(visible);
 }
 
 TPIP::~TPIP() {

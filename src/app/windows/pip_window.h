@@ -53,6 +53,8 @@ class TPIP : public QWidget {
   /// The picture size preset of the main window: the client takes this size.
   void SetPictureSize(int width, int height);
 
+  void setVisible(bool visible) override;
+
   QMenu* Menu() const { return m_menu; }
   const Presentation& PipPresentation() const { return m_presentation; }
 
@@ -69,8 +71,13 @@ class TPIP : public QWidget {
 
  private:
   void OnLayoutItem(QAction* item);
+  void PlaceBesideMainWindow();
 
   IniFile& m_ini;
+  // Set while the window has no stored position and has not been shown:
+  // its first showing places it beside this main window.
+  QWidget* m_main_window = nullptr;
+  QPoint m_first_position;
   Presentation m_presentation;
   bool m_has_picture = false;
   QMenu* m_menu = nullptr;
