@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "avi_test_support.h"
+#include "fake_host.h"
 #include "export/avi_codec.h"
 #include "export/avi_export.h"
 #include "player/playback_engine.h"
@@ -53,22 +54,20 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 
 // The main window and the picture-in-picture window of a program without
 // windows: each presentation is kept, as blue, green, red rows.
-class Windows : public PlaybackHost, public AviExportHost {
+class Windows : public test::StubHost, public AviExportHost {
  public:
   explicit Windows(const std::string& recording) {
     source.Open(recording, false);
-    engine = std::make_unique<PlaybackEngine>(source, *this);
+    m_engine = std::make_unique<PlaybackEngine>(source, *this);
+    engine = m_engine.get();
   }
 
-  void ProcessPendingMessages() override {
-    ++pumps;
-    if (stop_at_pump > 0 && pumps == stop_at_pump) engine->Stop();
-  }
   void PresentMain() override {
     main.DrawFrame(engine->Picture(), engine->PictureHeader(), main_settings, width, height, nullptr);
     main_pictures.push_back(Bgr(main.Picture()));
     main_channels.push_back(engine->PictureHeader().ChannelIndex());
     if (engine->Exporting()) ++presented_while_marked;
+    StubHost::PresentMain();
   }
   void PresentPip() override {
     PresentationSettings s;
@@ -77,6 +76,7 @@ class Windows : public PlaybackHost, public AviExportHost {
     s.ll_view = false;
     pip.DrawFrame(engine->Picture(), engine->PictureHeader(), s, pip_width, pip_height, nullptr);
     pip_pictures.push_back(Bgr(pip.Picture()));
+    StubHost::PresentPip();
   }
 
   void SetPictureArea(int w, int h) override {
@@ -106,7 +106,6 @@ class Windows : public PlaybackHost, public AviExportHost {
   }
 
   RecordingSource source;
-  std::unique_ptr<PlaybackEngine> engine;
   PresentationSettings main_settings;
   Presentation main, pip;
   int width = 640, height = 480, pip_width = 0, pip_height = 0;
@@ -116,7 +115,10 @@ class Windows : public PlaybackHost, public AviExportHost {
   std::optional<std::int32_t> choose;
   std::int32_t offered = -1;
   int compressor_asked = 0;
-  int pumps = 0, stop_at_pump = 0, presented_while_marked = 0;
+  int presented_while_marked = 0;
+
+ private:
+  std::unique_ptr<PlaybackEngine> m_engine;
 };
 
 AviExportSettings Settings(const std::string& file, int width, int height, AviPixelFormat format,
@@ -311,7 +313,7 @@ TEST_F(AviExport, StopEndsWithACompleteFile) {
   AVI_SKIP_WITHOUT_FFMPEG();
   Windows w(recording);
   w.Open(CameraLayout::All);
-  w.stop_at_pump = 40;
+  w.stop_after = 40;
   const AviExportResult r = ExportBlockAvi(*w.engine, w, w, Settings(out, 64, 48, AviPixelFormat::Bits24));
   EXPECT_TRUE(r.stopped);
   EXPECT_GT(r.frames, 5);

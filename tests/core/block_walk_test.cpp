@@ -12,7 +12,7 @@
 namespace wq {
 namespace {
 
-using QuietHost = test::StepHost;
+using QuietHost = test::StubHost;
 
 // 20 monochrome records of 2 Units, Unit 2k holding record k (counter k).
 std::unique_ptr<RecordingSource> TwentyRecords() {

@@ -25,18 +25,7 @@ namespace {
 
 constexpr std::int64_t kUnit = kPackedUnitSize;
 
-class Host : public PlaybackHost {
- public:
-  void ProcessPendingMessages() override {
-    ++pumps;
-    if (on_pump) on_pump(pumps);
-  }
-  void PresentMain() override { ++presented; }
-  void PresentPip() override {}
-  int pumps = 0;
-  int presented = 0;
-  std::function<void(int)> on_pump;
-};
+using Host = test::StubHost;
 
 using test::LoggingStream;
 

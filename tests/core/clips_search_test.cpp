@@ -18,6 +18,7 @@
 
 #include "clips/search_pass.h"
 #include "clips/search_settings.h"
+#include "fake_host.h"
 #include "player/playback_engine.h"
 #include "recording/layout.h"
 #include "recording/source.h"
@@ -57,21 +58,7 @@ std::vector<std::uint8_t> Build(int units, const std::vector<Frame>& frames) {
   return bytes;
 }
 
-// Records a host call per pump; can run a hook (Stop) on a given pump.
-class Host : public PlaybackHost {
- public:
-  void ProcessPendingMessages() override {
-    ++pumps;
-    busy_seen = busy_seen || (engine && engine->Busy());
-    if (on_pump) on_pump(pumps);
-  }
-  void PresentMain() override {}
-  void PresentPip() override {}
-  PlaybackEngine* engine = nullptr;
-  int pumps = 0;
-  bool busy_seen = false;
-  std::function<void(int)> on_pump;
-};
+using Host = test::StubHost;
 
 // An opened recording with its engine, as the main window holds them.
 struct Player {

@@ -31,24 +31,25 @@ TEST(Crc16, CatalogueCheckValue) {
 struct HeaderCase {
   const char* name;
   std::vector<std::uint8_t> bytes0to9;
+  bool seal_crc;  // write the true CRC of bytes 0-7 into bytes 8-9 (low byte first)
   bool valid;
   bool unpacked;
 };
 
 TEST(FrameHeader, ValidityOfHandBuiltHeaders) {
   const std::vector<HeaderCase> cases = {
-      {"packed mono channel 1", {0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA5, 0xC3}, true, false},
-      {"unpacked", {0xB0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCD, 0xB8}, true, true},
-      {"invalid flag with matching CRC", {0x98, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, false, false},
-      {"CRC stored high byte first", {0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xC3, 0xA5}, false, false},
-      {"erased card area", std::vector<std::uint8_t>(10, 0xFF), false, true},
-      {"zeroed card area", std::vector<std::uint8_t>(10, 0x00), false, false},
+      {"packed mono channel 1", {0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA5, 0xC3}, false, true, false},
+      {"unpacked", {0xB0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCD, 0xB8}, false, true, true},
+      // Only the flag can reject this one.
+      {"invalid flag with matching CRC", {0x98, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, true, false, false},
+      {"CRC stored high byte first", {0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xC3, 0xA5}, false, false, false},
+      {"erased card area", std::vector<std::uint8_t>(10, 0xFF), false, false, true},
+      {"zeroed card area", std::vector<std::uint8_t>(10, 0x00), false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> bytes = c.bytes0to9;
-    if (std::string(c.name) == "invalid flag with matching CRC") {
-      // Seal the CRC so that only the flag can reject it.
+    if (c.seal_crc) {
       const std::uint16_t crc = Crc16CcittFalse(bytes.data(), 8);
       bytes[8] = static_cast<std::uint8_t>(crc);
       bytes[9] = static_cast<std::uint8_t>(crc >> 8);

@@ -7,6 +7,7 @@
 #include "export/track_point.h"
 #include "export/track_settings.h"
 #include "export/track_spacing.h"
+#include "fake_host.h"
 #include "platform/ini_file.h"
 #include "player/playback_engine.h"
 #include "recording_builder.h"
@@ -303,12 +304,7 @@ TEST(TrackSpacing, ForcedPoints) {
   EXPECT_TRUE(spacing.navigator_request);
 }
 
-class SilentHost : public PlaybackHost {
- public:
-  void ProcessPendingMessages() override {}
-  void PresentMain() override {}
-  void PresentPip() override {}
-};
+using SilentHost = test::StubHost;
 
 TEST(TrackSpacing, PositionJumpForcesOnePointAndIsCleared) {
   std::vector<std::uint8_t> bytes(4 * kPackedUnitSize, 0);

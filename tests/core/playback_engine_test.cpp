@@ -60,29 +60,18 @@ using TracingStream = test::LoggingStream;
 
 // ---- The host ------------------------------------------------------------------
 
-class FakeHost : public PlaybackHost {
+// The stub host that also notes the first Unit of each record the main and
+// the picture-in-picture windows are given.
+class FakeHost : public test::StubHost {
  public:
-  void ProcessPendingMessages() override {
-    ++pumps;
-    ++pump_depth;
-    max_pump_depth = std::max(max_pump_depth, pump_depth);
-    if (on_pump) on_pump();
-    --pump_depth;
-  }
   void PresentMain() override {
     main_units.push_back(ShownUnit());
-    if (on_present) on_present();
+    StubHost::PresentMain();
   }
-  void PresentPip() override { pip_units.push_back(ShownUnit()); }
-  void ResetPanelSeek() override { ++panel_resets; }
-  void StopLiveView() override { ++live_stops; }
-  void RunChanged(bool r) override { run = r; }
-  void TimerChanged(bool enabled, int interval_ms) override {
-    timer = enabled;
-    interval = interval_ms;
+  void PresentPip() override {
+    pip_units.push_back(ShownUnit());
+    StubHost::PresentPip();
   }
-  void RateChanged(int r) override { rate = r; }
-  void BarsChanged() override { ++bars_changed; }
 
   // The first Unit of the record just decoded: the stream stands behind it.
   std::int64_t ShownUnit() const {
@@ -90,13 +79,7 @@ class FakeHost : public PlaybackHost {
   }
 
   RecordingSource* source = nullptr;
-  PlaybackEngine* engine = nullptr;
   std::vector<std::int64_t> main_units, pip_units;
-  int pumps = 0, pump_depth = 0, max_pump_depth = 0;
-  int panel_resets = 0, live_stops = 0, bars_changed = 0;
-  bool run = false, timer = false;
-  int interval = -1, rate = -1;
-  std::function<void()> on_pump, on_present;
 };
 
 // A source over bytes, the engine and a host, wired together.
@@ -556,7 +539,7 @@ TEST(PlaybackEngine, StopEndsABackwardSearch) {
   p.Open();
   p.engine.SetRun(true);
   int outer_pumps = 0;
-  p.host.on_pump = [&] {
+  p.host.on_pump = [&](int) {
     if (p.host.pump_depth == 1 && ++outer_pumps == 5) p.engine.StopCommand();
   };
   // From the start the search runs back from the end of the source.
@@ -581,7 +564,7 @@ TEST(PlaybackEngine, NestedWheelStepsAreBoundedPerDirection) {
   Player p(Build(64, {{0}}));
   p.Open();
   int events = 0, deepest = 0;
-  p.host.on_pump = [&] {
+  p.host.on_pump = [&](int) {
     deepest = std::max(deepest, p.engine.WheelDepth(false));
     // The user keeps turning the wheel while the search runs.
     if (events < 20) {
