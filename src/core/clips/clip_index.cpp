@@ -35,11 +35,4 @@ TAItem MakeClipEntry(const FrameHeader& header, const DateTime& time, std::int32
   return item;
 }
 
-bool AddClip(ClipIndex& index, const FrameHeader& header, const SearchSettings& settings, std::int32_t number,
-             std::int64_t position) {
-  if (!PassesSpeedAndCamera(header, settings)) return false;
-  index.push_back(MakeClipEntry(header, header.ExtractDateTime(), number, position, settings.Step));
-  return true;
-}
-
 }  // namespace wq

@@ -34,8 +34,9 @@ struct TAItem {
 /// The clips of the last search; row i of the clip list shows entry i.
 using ClipIndex = std::vector<TAItem>;
 
-/// The speed and camera tests of Add clip: the speed lies in the inclusive
-/// range (when the speed test is on) and the camera of the frame is ticked.
+/// The speed and camera tests a frame passes before it becomes a clip: the
+/// speed lies in the inclusive range (when the speed test is on) and the
+/// camera of the frame is ticked.
 bool PassesSpeedAndCamera(const FrameHeader& header, const SearchSettings& settings);
 
 /// The date and time tests of mode B: the frame's date at midnight lies in
@@ -47,11 +48,5 @@ bool PassesDateAndTime(const DateTime& frame_time, const SearchSettings& setting
 /// byte `position` by a pass with step `step`.
 TAItem MakeClipEntry(const FrameHeader& header, const DateTime& time, std::int32_t number, std::int64_t position,
                      std::int32_t step);
-
-/// Add clip: appends the entry for `header` to `index` when it passes the
-/// speed and camera tests; tells whether it did. InvalidDateError when the
-/// header's day does not exist in its month (nothing is added then).
-bool AddClip(ClipIndex& index, const FrameHeader& header, const SearchSettings& settings, std::int32_t number,
-             std::int64_t position);
 
 }  // namespace wq
