@@ -55,6 +55,9 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
   // camera left out, and how many such records may still be examined.
   bool following = false;
   int follow_ups_left = 0;
+  // One Unit is read at each position (through the read step, so messages
+  // run and the bars follow); a valid header is examined and jumped over, an
+  // invalid Unit moves the pass on by one Unit.
   for (;;) {
     source.SetPosition(p);
     source.UnitBuffer()[0] = 0;
@@ -67,6 +70,8 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
         // The date bytes lie outside the header's CRC: a damaged card can
         // name a day its month lacks. Such a frame is passed over.
         const DateTime time = header.ExtractDateTime();
+        // Mode A numbers every frame; mode B only those within the dates and
+        // times. The speed and camera tests then decide the clip.
         if (settings.FillBySpeedCamera || PassesDateAndTime(time, settings)) {
           ++number;
           if (PassesSpeedAndCamera(header, settings))
@@ -77,8 +82,9 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
       }
       const bool camera_left_out = narrowed && !settings.Cameras[static_cast<std::size_t>(header.ChannelIndex())];
       if (camera_left_out && follow_ups_left > 0) {
-        // On to the next frame record, as forward stepping finds it; the
-        // jump of Step records then starts from the last record examined.
+        // On to the next frame record, as forward stepping finds it; it
+        // counts as examined and is numbered like any other. The jump of Step
+        // records then starts from the last record examined.
         following = true;
         p += unit * header.RecordUnits();
       } else {
@@ -106,6 +112,7 @@ SearchOutcome StartSearch(PlaybackEngine& engine, PlaybackHost& host, SearchSett
   // A search started from inside another long command would take the
   // position and the clip index from under it.
   if (engine.Busy()) return {};
+  // Playback stops, and what its stop left pending runs, before the dialog.
   engine.Stop();
   host.ProcessPendingMessages();
   BusyScope busy(engine);
@@ -145,6 +152,7 @@ LastClipOutcome LastClip(PlaybackEngine& engine, PlaybackHost& host) {
   std::uint32_t best = 0;
   std::optional<std::int64_t> previous_sample;
   for (int k = 0; k < kLastClipSamples; ++k) {
+    // Sample k at Unit k x (maximum - 3) div 1023.
     const std::int64_t sample = span * k / (kLastClipSamples - 1);
     // A source of fewer Units than samples has each Unit sampled once.
     if (previous_sample && sample == *previous_sample) continue;
@@ -153,7 +161,8 @@ LastClipOutcome LastClip(PlaybackEngine& engine, PlaybackHost& host) {
     std::int64_t q = UnitOffset(engine.Bar().position, source.Unpacked());
     source.SetPosition(q);
     // A frame record is at most 3 Units long, so one of three consecutive
-    // Units starts one.
+    // Units starts one. Each valid frame met is shown; the position of the
+    // greatest counter is kept.
     for (int i = 0; i < kLastClipSampleUnits; ++i) {
       source.UnitBuffer()[0] = 0;
       if (!source.AtEnd()) {
@@ -172,6 +181,7 @@ LastClipOutcome LastClip(PlaybackEngine& engine, PlaybackHost& host) {
       source.SetPosition(q);
     }
     ++outcome.samples;
+    // Messages run after each sample: Stop ends the search here.
     host.ProcessPendingMessages();
     if (engine.SearchStop() || !source.IsOpen()) break;
   }
@@ -180,6 +190,7 @@ LastClipOutcome LastClip(PlaybackEngine& engine, PlaybackHost& host) {
     outcome.found = true;
     outcome.position = *best_position;
     outcome.counter = best;
+    // The newest record found is shown as the next valid frame from there.
     source.SetPosition(*best_position);
     engine.ShowNextValidFrame();
   } else if (source.IsOpen()) {
