@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/byte_stream.h"
-#include "wqtool_runner.h"
+#include "temp_files.h"
 
 namespace wq {
 namespace {
@@ -64,15 +64,6 @@ TEST(FileStream, ReadsARegularFile) {
   EXPECT_EQ(stream.Read(bytes, sizeof bytes), 6u);
   EXPECT_STREQ(bytes, "abcdef");
   std::filesystem::remove(path);
-}
-
-TEST(WqtoolOpen, FifoIsRefusedWithItsReason) {
-  const std::string fifo = TempPath("tool_fifo.wq");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const wqtest::ToolResult r = wqtest::RunWqtool("info '" + fifo + "'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("not a regular file or block device"), std::string::npos) << r.err;
-  std::filesystem::remove(fifo);
 }
 
 }  // namespace

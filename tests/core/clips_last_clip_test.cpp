@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +15,10 @@
 #include "clips/search_pass.h"
 #include "player/playback_engine.h"
 #include "recording/layout.h"
+#include "recording/sample_generator.h"
 #include "recording/source.h"
 #include "recording_builder.h"
-#include "wqtool_runner.h"
+#include "temp_files.h"
 
 #include "fake_host.h"
 
@@ -53,6 +55,15 @@ struct RemoveAtExit {
   ~RemoveAtExit() { std::remove(path.c_str()); }
 };
 
+// A generated sample written to `path`, as wqtool generate writes it.
+SampleSummary GenerateToFile(const SampleOptions& options, const std::string& path) {
+  MemorySampleSink sink;
+  const SampleSummary summary = GenerateSample(options, sink);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(sink.Bytes().data()), static_cast<std::streamsize>(sink.Bytes().size()));
+  return summary;
+}
+
 struct Card {
   std::string path;
   std::int32_t newest_unit = -1;
@@ -65,15 +76,13 @@ const Card& WrappedCard() {
   static const Card card = [] {
     Card c;
     c.path = wqtest::TempFile("wrapped_card.wq");
-    const auto r = wqtest::RunWqtool("generate -o '" + c.path + "' --card-size 128M --wrap --cameras 3");
-    EXPECT_EQ(r.status, 0) << r.err;
-    unsigned first = 0;
-    const auto counters = r.out.find("frame counters ");
-    const auto newest = r.out.find("newest at Unit ");
-    EXPECT_NE(counters, std::string::npos);
-    EXPECT_NE(newest, std::string::npos);
-    std::sscanf(r.out.c_str() + counters, "frame counters %u..%u", &first, &c.last_counter);
-    std::sscanf(r.out.c_str() + newest, "newest at Unit %d", &c.newest_unit);
+    SampleOptions options;
+    options.card_size = 128 << 20;
+    options.wrap = true;
+    options.cameras = 3;
+    const SampleSummary summary = GenerateToFile(options, c.path);
+    c.last_counter = summary.last_counter;
+    c.newest_unit = summary.newest_unit;
     return c;
   }();
   static const RemoveAtExit remove{card.path};
@@ -119,12 +128,11 @@ TEST(LastClip, FindsTheNewestRecordMidCard) {
 TEST(LastClip, FindsTheNewestRecordAtTheEndOfAPlainRecording) {
   const std::string path = wqtest::TempFile("plain_four_cameras.wq");
   const RemoveAtExit remove{path};
-  const auto r = wqtest::RunWqtool("generate -o '" + path + "' --seconds 60");
-  ASSERT_EQ(r.status, 0) << r.err;
-  unsigned last_counter = 0;
-  int newest_unit = -1;
-  ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.find("frame counters "), "frame counters %*u..%u", &last_counter), 1);
-  ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.find("newest at Unit "), "newest at Unit %d", &newest_unit), 1);
+  SampleOptions options;
+  options.seconds = 60;
+  const SampleSummary summary = GenerateToFile(options, path);
+  const std::uint32_t last_counter = summary.last_counter;
+  const std::int32_t newest_unit = summary.newest_unit;
 
   Player player(std::make_unique<RecordingSource>(), path);
   const std::int32_t units = player.engine.Bar().maximum;

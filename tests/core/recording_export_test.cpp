@@ -14,76 +14,25 @@
 #include "player/playback_engine.h"
 #include "recording/frame_walk.h"
 #include "recording/sample_generator.h"
+#include "mixed_recording.h"
 #include "recording_builder.h"
-#include "wqtool_runner.h"
+#include "temp_files.h"
 
 #include "fake_host.h"
 
 namespace wq {
 namespace {
 
+using test::Join;
+using test::MakeMixed;
+using test::Mixed;
+using test::Only;
+using test::ReadFile;
+using test::Seq;
+using test::WriteFile;
+using wqtest::TempFile;
+
 using CountingHost = test::StepHost;
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A hand-built recording: records of cameras 1 and 2 in turn, every third in
-// colour, each filled with its own random bytes behind the header's sector
-// words, and an erased Unit after every fourth record.
-struct Mixed {
-  bool unpacked = false;
-  std::vector<std::uint8_t> bytes;
-  struct Record {
-    std::int64_t offset;
-    int bytes;
-    int channel;
-  };
-  std::vector<Record> records;
-
-  std::int32_t UnitOf(int record) const {
-    return static_cast<std::int32_t>(records[static_cast<std::size_t>(record)].offset / UnitSize(unpacked));
-  }
-  std::vector<std::uint8_t> Slice(int record) const {
-    const Record& r = records[static_cast<std::size_t>(record)];
-    return {bytes.begin() + r.offset, bytes.begin() + r.offset + r.bytes};
-  }
-  std::vector<std::uint8_t> Concat(const std::vector<int>& which) const {
-    std::vector<std::uint8_t> out;
-    for (int k : which) {
-      const auto s = Slice(k);
-      out.insert(out.end(), s.begin(), s.end());
-    }
-    return out;
-  }
-};
-
-Mixed MakeMixed(int count, bool unpacked = false) {
-  Mixed m;
-  m.unpacked = unpacked;
-  const int unit = UnitSize(unpacked);
-  std::mt19937 random(7);
-  for (int k = 0; k < count; ++k) {
-    const bool colour = k % 3 == 0;
-    const int channel = k % 2;
-    const std::int64_t at = static_cast<std::int64_t>(m.bytes.size());
-    const int size = RecordBytes(colour, unpacked);
-    for (int i = 0; i < size; ++i) m.bytes.push_back(static_cast<std::uint8_t>(random()));
-    std::uint8_t flags = static_cast<std::uint8_t>(channel);
-    if (colour) flags |= flag::kColour;
-    if (unpacked) flags |= flag::kUnpacked;
-    test::PutHeader(m.bytes, at, test::MakeHeader(flags, 5, static_cast<std::uint32_t>(100 + k)));
-    m.records.push_back({at, size, channel});
-    if (k % 4 == 3) m.bytes.insert(m.bytes.end(), static_cast<std::size_t>(unit), 0xFF);
-  }
-  return m;
-}
 
 struct Player {
   std::unique_ptr<RecordingSource> source;
@@ -99,24 +48,6 @@ struct Player {
     host.presented = 0;  // the first frame shown at opening
   }
 };
-
-std::string Temp(const std::string& name) { return wqtest::TempFile(name); }
-
-std::vector<int> Seq(int from, int to) {
-  std::vector<int> v;
-  for (int k = from; k < to; ++k) v.push_back(k);
-  return v;
-}
-
-std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::vector<int> Only(std::vector<int> v, int channel, const Mixed& m) {
-  std::erase_if(v, [&](int k) { return m.records[static_cast<std::size_t>(k)].channel != channel; });
-  return v;
-}
 
 TEST(RecordingExport, BlockCopiesTheMarkedRecordsOfTheLayout) {
   const Mixed m = MakeMixed(20);
@@ -142,7 +73,7 @@ TEST(RecordingExport, BlockCopiesTheMarkedRecordsOfTheLayout) {
   for (const auto& c : cases) {
     Player run(m);
     run.engine->SetMainLayout(c.layout);
-    const std::string out = Temp("block.wq");
+    const std::string out = TempFile("block.wq");
     const RecordingExportResult r = ExportRecordingBlock(*run.engine, run.host, out, c.start, c.end);
     EXPECT_EQ(r.path, out) << c.name;
     EXPECT_EQ(r.records, static_cast<std::int64_t>(c.records.size())) << c.name;
@@ -157,7 +88,7 @@ TEST(RecordingExport, BlockCopiesTheMarkedRecordsOfTheLayout) {
 TEST(RecordingExport, BlockShowsEveryTenthValidRecord) {
   const Mixed m = MakeMixed(25);
   Player run(m);
-  ExportRecordingBlock(*run.engine, run.host, Temp("tenth.wq"), 0, 0);
+  ExportRecordingBlock(*run.engine, run.host, TempFile("tenth.wq"), 0, 0);
   EXPECT_EQ(run.host.presented, 2);
   // The last one shown was the 20th valid record.
   EXPECT_EQ(run.engine->PictureHeader().FrameCounter(), 100u + 19);
@@ -166,7 +97,7 @@ TEST(RecordingExport, BlockShowsEveryTenthValidRecord) {
 TEST(RecordingExport, UnpackedRecordsKeepTheirLength) {
   const Mixed m = MakeMixed(6, true);
   Player run(m);
-  const std::string out = Temp("unpacked.wq");
+  const std::string out = TempFile("unpacked.wq");
   const RecordingExportResult r = ExportRecordingBlock(*run.engine, run.host, out, 0, 0);
   EXPECT_EQ(r.bytes, 2 * 130560 + 4 * 87040);
   EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(0, 6)));
@@ -205,7 +136,7 @@ TEST(RecordingExport, RecordCutOffByTheEndIsLeftOutAndCounted) {
     const std::vector<int> kept = Seq(0, c.last);
     {
       Player run(m);
-      const std::string out = Temp("cut_off.wq");
+      const std::string out = TempFile("cut_off.wq");
       const RecordingExportResult r = ExportRecordingBlock(*run.engine, run.host, out, 0, 0);
       EXPECT_EQ(r.records, c.last);
       EXPECT_EQ(r.incomplete, 1);
@@ -216,7 +147,7 @@ TEST(RecordingExport, RecordCutOffByTheEndIsLeftOutAndCounted) {
     {
       Player run(m);
       const std::int64_t positions[] = {m.records[5].offset};
-      const std::string out = Temp("cut_off_clip.wq");
+      const std::string out = TempFile("cut_off_clip.wq");
       const RecordingExportResult r = ExportRecordingClips(*run.engine, run.host, out, positions, 100);
       EXPECT_EQ(r.incomplete, 1);
       EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(5, c.last)));
@@ -231,7 +162,7 @@ TEST(RecordingExport, StopKeepsTheRecordsWritten) {
   // Unit; Stop arrives inside the sixth step's message pump, which still
   // reads record 4.
   run.host.stop_after = 6;
-  const std::string out = Temp("stopped.wq");
+  const std::string out = TempFile("stopped.wq");
   const RecordingExportResult r = ExportRecordingBlock(*run.engine, run.host, out, 0, 0);
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.records, 5);
@@ -245,7 +176,7 @@ TEST(RecordingExport, ClipsCopyStepRecordsEachWhateverTheirCamera) {
   // Clip at record 9: 3 read steps meet 9, 10 and 11. Clip at record 2:
   // records 2 and 3, then the erased Unit costs the third step.
   const std::int64_t positions[] = {m.records[9].offset, m.records[2].offset};
-  const std::string out = Temp("clips.wq");
+  const std::string out = TempFile("clips.wq");
   const RecordingExportResult r = ExportRecordingClips(*run.engine, run.host, out, positions, 3);
   EXPECT_EQ(r.records, 5);
   EXPECT_TRUE(ReadFile(out) == m.Concat({9, 10, 11, 2, 3}));
@@ -258,7 +189,7 @@ TEST(RecordingExport, ClipsEndAtTheEndOfTheSourceAndOnStop) {
   const std::int64_t positions[] = {m.records[18].offset, m.records[0].offset};
   {
     Player run(m);
-    const std::string out = Temp("clips_end.wq");
+    const std::string out = TempFile("clips_end.wq");
     EXPECT_FALSE(ExportRecordingClips(*run.engine, run.host, out, positions, 100).stopped);
     // The first clip runs out at the end of the source; the second is whole.
     EXPECT_TRUE(ReadFile(out) == m.Concat(Join(Seq(18, 20), Seq(0, 20))));
@@ -268,7 +199,7 @@ TEST(RecordingExport, ClipsEndAtTheEndOfTheSourceAndOnStop) {
     // A Stop left over from before does not count: the export clears it.
     run.engine->Stop();
     run.host.stop_after = 2;
-    const std::string out = Temp("clips_stop.wq");
+    const std::string out = TempFile("clips_stop.wq");
     EXPECT_TRUE(ExportRecordingClips(*run.engine, run.host, out, positions, 100).stopped);
     // Stop inside the second read step ends the clip and the clips after it.
     EXPECT_TRUE(ReadFile(out) == m.Concat({18, 19}));
@@ -303,7 +234,7 @@ std::string SampleOnDisk(const std::string& name, int cameras, bool unpacked) {
   o.unpacked = unpacked;
   MemorySampleSink sink;
   GenerateSample(o, sink);
-  const std::string path = Temp(name);
+  const std::string path = TempFile(name);
   WriteFile(path, sink.Bytes());
   return path;
 }
@@ -339,7 +270,7 @@ TEST(RecordingExport, CutRecordingPlaysAgainAndLeavesTheSourceAlone) {
     PlaybackEngine engine(source, host);
     engine.OnSourceOpened();
     engine.SetMainLayout(CameraLayout::Channel3);
-    const std::string out = Temp("cut.wq");
+    const std::string out = TempFile("cut.wq");
     const std::int32_t start = all[5].unit, end = all[all.size() - 5].unit;
     ExportRecordingBlock(engine, host, out, start, end);
     source.Close();
@@ -367,7 +298,7 @@ TEST(RecordingExport, CutRecordingPlaysAgainAndLeavesTheSourceAlone) {
 TEST(RecordingExport, RefusesToWriteOverTheOpenRecording) {
   const std::string in = SampleOnDisk("self.wq", 1, false);
   const auto before = ReadFile(in);
-  const std::string link = Temp("self_link.wq");
+  const std::string link = TempFile("self_link.wq");
   ASSERT_EQ(::symlink(in.c_str(), link.c_str()), 0);
   char cwd[4096];
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
@@ -396,7 +327,7 @@ TEST(RecordingExport, RefusesToWriteOverTheOpenRecording) {
 TEST(RecordingExport, FileThatCannotBeCreatedIsAnError) {
   const Mixed m = MakeMixed(4);
   Player run(m);
-  const std::string out = Temp("no_such_folder") + "/cut.wq";
+  const std::string out = TempFile("no_such_folder") + "/cut.wq";
   try {
     ExportRecordingBlock(*run.engine, run.host, out, 0, 0);
     ADD_FAILURE() << "no error";
@@ -406,66 +337,6 @@ TEST(RecordingExport, FileThatCannotBeCreatedIsAnError) {
   }
   // Nothing was read either.
   EXPECT_EQ(run.host.pumps, 0);
-}
-
-// ---- wqtool cut -------------------------------------------------------------
-
-using wqtest::RunWqtool;
-
-TEST(WqtoolCut, CopiesTheBlockOfTheView) {
-  const Mixed m = MakeMixed(20);
-  const std::string in = Temp("tool_in.wq");
-  WriteFile(in, m.bytes);
-  // Names are used as given: no ".wq" is appended to cut.WQ.
-  const std::string out = Temp("tool_cut.WQ");
-  const auto r = RunWqtool("cut '" + in + "' -o '" + out + "' --start " + std::to_string(m.UnitOf(15)) +
-                           " --end " + std::to_string(m.UnitOf(3)) + " --view 2");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<int> expected = Only(Join(Seq(15, 20), Seq(0, 3)), 1, m);
-  EXPECT_TRUE(ReadFile(out) == m.Concat(expected));
-  EXPECT_NE(r.out.find("wrote " + std::to_string(expected.size()) + " frame records"), std::string::npos) << r.out;
-  EXPECT_TRUE(ReadFile(in) == m.bytes);
-
-  const auto whole = RunWqtool("cut '" + in + "' -o '" + out + "'");
-  ASSERT_EQ(whole.status, 0) << whole.err;
-  EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(0, 20)));
-}
-
-TEST(WqtoolCut, LeavesOutARecordCutShortAndSaysSo) {
-  Mixed m = MakeMixed(7);
-  m.bytes.resize(static_cast<std::size_t>(m.records[6].offset + kPackedUnitSize));
-  const std::string in = Temp("tool_short.wq");
-  WriteFile(in, m.bytes);
-  const std::string out = Temp("tool_short_out.wq");
-  const auto r = RunWqtool("cut '" + in + "' -o '" + out + "'");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(0, 6)));
-  EXPECT_NE(r.out.find("wrote 6 frame records"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("left out 1 frame record(s) cut short by the end of"), std::string::npos) << r.out;
-}
-
-TEST(WqtoolCut, Errors) {
-  const Mixed m = MakeMixed(4);
-  const std::string in = Temp("tool_err.wq");
-  WriteFile(in, m.bytes);
-  const std::string out = Temp("tool_err_out.wq");
-  const struct {
-    std::string args;
-    const char* message;
-  } cases[] = {
-      {"'" + in + "'", "-o OUT.wq is required"},
-      {"'" + in + "' -o '" + out + "' --view 5", "--view must be"},
-      {"'" + in + "' -o '" + out + "' --start -3", "--start must be between"},
-      {"'" + in + "' -o '" + out + "' --end 1000", "beyond the end of the recording"},
-      {"'" + in + "' -o '" + in + "'", "open recording itself"},
-      {"'" + Temp("missing.wq") + "' -o '" + out + "'", "Cannot open"},
-  };
-  for (const auto& c : cases) {
-    const auto r = RunWqtool("cut " + c.args);
-    EXPECT_EQ(r.status, 1) << c.args;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
-  }
-  EXPECT_TRUE(ReadFile(in) == m.bytes);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Sample recordings: what the records say when walked like a player walks
 // them (camera order, clock, counters, causes, route), the invalid Units of
 // the gaps option, the cyclic card, determinism, the pictures through the
-// decoder, and the wqtool generate command.
+// decoder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -537,117 +537,6 @@ TEST(SampleFont, HasDigitsLettersAndTheClockSigns) {
   const std::uint8_t* one = SampleGlyph('1');
   EXPECT_EQ(one[0], 0x04);  // ..#..
   EXPECT_EQ(one[6], 0x0E);  // .###.
-}
-
-// --- wqtool generate ----------------------------------------------------------------------
-
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-std::string TempPath(const std::string& name) {
-  return (std::string(::testing::TempDir()) + "/wq_generate_" + std::to_string(::getpid()) + "_" + name);
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-ToolRun Tool(const std::string& args) {
-  const std::string out = TempPath("stdout"), err = TempPath("stderr");
-  const std::string command = std::string(WQTOOL_PATH) + " generate " + args + " >" + out + " 2>" + err;
-  const int raw = std::system(command.c_str());
-  ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return run;
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  const std::string s = Slurp(path);
-  return {s.begin(), s.end()};
-}
-
-TEST(WqtoolGenerate, WritesWhatTheOptionsAsk) {
-  const std::string file = TempPath("sample.wq");
-  ToolRun run = Tool("-o " + file);
-  ASSERT_EQ(run.status, 0) << run.err;
-  auto bytes = ReadFile(file);
-  EXPECT_EQ(bytes.size(), 200u * 49152);  // 4 cameras, 10 s, 5 fps, colour
-  auto walked = Walk(bytes, false);
-  ASSERT_EQ(walked.size(), 200u);
-  EXPECT_EQ(walked[0].header.ExtractDateTime(), (DateTime{2012, 3, 7, 14, 5, 0}));
-  EXPECT_NE(run.out.find("200 frame records"), std::string::npos) << run.out;
-
-  run = Tool("-o " + file + " --layout unpacked --cameras 2 --mono --seconds 3 --fps 4 --start \"2013-05-06 07:08:09\" "
-             "--counter-view --seed 9");
-  ASSERT_EQ(run.status, 0) << run.err;
-  bytes = ReadFile(file);
-  EXPECT_EQ(bytes.size(), 24u * 87040);
-  walked = Walk(bytes, true);
-  ASSERT_EQ(walked.size(), 24u);
-  EXPECT_EQ(walked[0].header.ExtractDateTime(), (DateTime{2013, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(walked[23].header.ExtractDateTime(), (DateTime{2013, 5, 6, 7, 8, 11}));
-  EXPECT_EQ(walked[1].header.ChannelIndex(), 1);
-  EXPECT_FALSE(walked[0].header.Colour());
-  EXPECT_FALSE(walked[0].header.ParseGps().valid);  // counters stand where GPS would
-
-  // The library and the command make the same bytes.
-  SampleOptions o;
-  o.unpacked = true;
-  o.cameras = 2;
-  o.colour = false;
-  o.seconds = 3;
-  o.fps = 4;
-  o.start = {2013, 5, 6, 7, 8, 9};
-  o.counter_view = true;
-  o.seed = 9;
-  EXPECT_EQ(bytes, Generate(o));
-
-  run = Tool("-o " + file + " --card-size 3M --wrap --gaps --cameras 3");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFile(file).size(), 3u * 1024 * 1024);
-  std::remove(file.c_str());
-}
-
-TEST(WqtoolGenerate, ReportsBadUseAndWriteErrors) {
-  const std::string dir = TempPath("dir");
-  ::mkdir(dir.c_str(), 0755);
-  const std::string file = TempPath("bad.wq");
-  struct Case {
-    const char* name;
-    std::string args;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"no output", "--seconds 2", "-o"},
-      {"a directory", "-o " + dir, "directory"},
-      {"missing folder", "-o " + dir + "/missing/x.wq", "cannot write"},
-      {"bad layout", "-o " + file + " --layout tiled", "--layout"},
-      {"five cameras", "-o " + file + " --cameras 5", "--cameras"},
-      {"both colour and mono", "-o " + file + " --colour --mono", "--mono"},
-      {"bad start", "-o " + file + " --start 2012-03-07", "--start"},
-      {"impossible start", "-o " + file + " --start \"2012-02-30 10:00:00\"", "start"},
-      {"wrap without card", "-o " + file + " --wrap", "--card-size"},
-      {"bad card size", "-o " + file + " --card-size 12X", "--card-size"},
-      {"card too small", "-o " + file + " --card-size 100000 --wrap", "at least"},
-      {"recording too long for the card", "-o " + file + " --card-size 1M --seconds 30", "does not fit"},
-      {"unknown option", "-o " + file + " --colours", "--colours"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ToolRun run = Tool(c.args);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    struct stat st {};
-    EXPECT_NE(::stat(file.c_str(), &st), 0) << "no file is left behind";
-  }
-  const ToolRun help = Tool("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--card-size"), std::string::npos);
-  ::rmdir(dir.c_str());
 }
 
 }  // namespace

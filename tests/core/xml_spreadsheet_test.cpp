@@ -13,7 +13,7 @@
 #include "export/xml_clip_rows.h"
 #include "export/xml_spreadsheet.h"
 #include "recording/source.h"
-#include "wqtool_runner.h"
+#include "temp_files.h"
 
 namespace wq {
 namespace {

@@ -1,16 +1,13 @@
 #pragma once
 // Runs the wqtool binary of this build and captures what it prints.
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
+
+#include "temp_files.h"
 
 namespace wqtest {
 
@@ -18,15 +15,6 @@ struct ToolResult {
   int status = -1;
   std::string out, err;
 };
-
-inline std::string TempFile(const std::string& name) {
-  return std::string(::testing::TempDir()) + "/wqtool_" + std::to_string(::getpid()) + "_" + name;
-}
-
-inline std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 /// Runs "wqtool ARGS" through the shell (ARGS quoted by the caller).
 inline ToolResult RunWqtool(const std::string& args) {
