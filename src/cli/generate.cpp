@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "common.h"
+#include "interrupt_guard.h"
 #include "progress_line.h"
 #include "recording/sample_generator.h"
 
@@ -46,7 +47,8 @@ constexpr const char* kHelp =
     "  --seed N              variations of route, causes and gaps (default 1); the\n"
     "                        same options and seed give the same bytes\n"
     "\n"
-    "Prints one line saying what was written.\n";
+    "Prints one line saying what was written. Ctrl+C stops the writing; like\n"
+    "any failure it removes the partial file (not a device or pipe given as FILE).\n";
 
 // The generator reports the part done as a fraction.
 constexpr std::int64_t kPerMille = 1000;
@@ -157,11 +159,15 @@ int RunGenerate(int argc, char** argv) {
   // /dev/null or a pipe given as FILE).
   const bool removable = !exists || S_ISREG(st.st_mode);
 
+  // Ctrl+C ends the writing like a failure: the partial file is removed.
+  const InterruptGuard interrupt;
   ProgressLine progress("generate");
   wq::SampleSummary summary;
   FileSink sink(*path);
   try {
     summary = wq::GenerateSample(options, sink, [&](double done) {
+      if (interrupt.Interrupted())
+        throw std::runtime_error(removable ? "interrupted; the partial file is removed" : "interrupted");
       progress.Show(static_cast<std::int64_t>(done * kPerMille), kPerMille);
     });
     sink.Close();

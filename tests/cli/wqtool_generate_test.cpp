@@ -1,7 +1,13 @@
 // wqtool generate: the file the options ask for, the same bytes as the
-// library makes, and what it says about bad use and write errors.
+// library makes, what it says about bad use and write errors, and Ctrl+C.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <string>
@@ -127,6 +133,38 @@ TEST(WqtoolGenerate, ReportsBadUseAndWriteErrors) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--card-size"), std::string::npos);
   ::rmdir(dir.c_str());
+}
+
+// Ctrl+C while a card image is written: the partial file goes, as after any
+// failure, and the reason is said.
+TEST(WqtoolGenerate, InterruptRemovesThePartialFile) {
+  const std::string file = wqtest::TempFile("interrupted.wq"), err = wqtest::TempFile("interrupted.err");
+  std::remove(file.c_str());
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string tool = WQTOOL_PATH;
+  std::vector<std::string> args = {tool, "generate", "-o", file, "--card-size", "1G", "--wrap"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  // Sent once writing has begun.
+  struct stat st {};
+  for (int i = 0; i < 2000 && (::stat(file.c_str(), &st) != 0 || st.st_size == 0); ++i) ::usleep(5000);
+  EXPECT_GT(st.st_size, 0);
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(wqtest::ReadWhole(err).find("wqtool generate: interrupted"), std::string::npos) << wqtest::ReadWhole(err);
+  EXPECT_NE(::stat(file.c_str(), &st), 0) << "the partial file is left behind";
+  std::remove(file.c_str());
+  std::remove(err.c_str());
 }
 
 }  // namespace
