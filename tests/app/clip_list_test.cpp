@@ -157,6 +157,8 @@ TEST_F(ClipListTest, CounterColumnsFollowTheCounterView) {
   ASSERT_NE(counter_view, nullptr);
   for (const bool on : {false, true, false}) {
     counter_view->setChecked(on);
+      // The stated width at least: a column widens where its caption or
+      // texts need more in the list's font.
     list.hide();
     list.show();
     for (int c = 0; c < kClipColumnCount; ++c) {
