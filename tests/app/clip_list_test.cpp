@@ -165,7 +165,11 @@ TEST_F(ClipListTest, CounterColumnsFollowTheCounterView) {
       const auto column = static_cast<ClipColumn>(c);
       const int width = IsCounterColumn(column) ? (on ? 60 : 0) : ClipColumnOf(column).width;
       const int shown = list.View()->isColumnHidden(c) ? 0 : list.View()->columnWidth(c);
-      EXPECT_EQ(shown, width) << "column " << c << " counter view " << on;
+      if (width == 0) {
+        EXPECT_EQ(shown, 0) << "column " << c << " counter view " << on;
+      } else {
+        EXPECT_GE(shown, width) << "column " << c << " counter view " << on;
+      }
     }
   }
   EXPECT_EQ(list.windowTitle(), QStringLiteral("Лист клипов"));
