@@ -157,12 +157,12 @@ TEST_F(ClipListTest, CounterColumnsFollowTheCounterView) {
   ASSERT_NE(counter_view, nullptr);
   for (const bool on : {false, true, false}) {
     counter_view->setChecked(on);
-      // The stated width at least: a column widens where its caption or
-      // texts need more in the list's font.
     list.hide();
     list.show();
     for (int c = 0; c < kClipColumnCount; ++c) {
       const auto column = static_cast<ClipColumn>(c);
+      // The stated width at least: a column widens where its caption or
+      // texts need more in the list's font.
       const int width = IsCounterColumn(column) ? (on ? 60 : 0) : ClipColumnOf(column).width;
       const int shown = list.View()->isColumnHidden(c) ? 0 : list.View()->columnWidth(c);
       if (width == 0) {
