@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,44 @@ TEST(RecordingSource, EmptyFileIsNotOpenedAndClosesThePreviousSource) {
   empty.Open("empty.wq", false);
   EXPECT_FALSE(empty.IsOpen());
   EXPECT_EQ(empty.Stream(), nullptr);
+}
+
+TEST(RecordingSource, NothingOfThePreviousRecordingOutlivesTheNextOpening) {
+  std::vector<std::uint8_t> good(3 * kUnpackedUnitSize, 0);
+  PutHeader(good, 0, MakeHeader(0x20 | 0x01, 12));
+  const std::vector<std::uint8_t> empty;
+  const std::vector<std::uint8_t> headerless(100, 0x33);
+  const struct {
+    const char* path;
+    const std::vector<std::uint8_t>* bytes;
+    bool open;
+    bool header_found;
+  } cases[] = {
+      {"empty.wq", &empty, false, false},
+      {"headerless.wq", &headerless, true, true},
+      {"missing.wq", nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    // One source, as the player keeps it, serving each file by its name.
+    RecordingSource source([&](const std::string& path) -> std::unique_ptr<ByteStream> {
+      if (path == "good.wq") return std::make_unique<MemoryStream>(good);
+      if (c.bytes == nullptr) throw OpenError(OpenErrorKind::System, path, ENOENT);
+      return std::make_unique<MemoryStream>(*c.bytes);
+    });
+    source.Open("good.wq", false);
+    ASSERT_TRUE(source.ValidHeaderMet());
+    if (c.bytes == nullptr) {
+      EXPECT_THROW(source.Open(c.path, false), OpenError);
+    } else {
+      source.Open(c.path, false);
+    }
+    EXPECT_EQ(source.IsOpen(), c.open);
+    EXPECT_FALSE(source.ValidHeaderMet());
+    EXPECT_FALSE(source.FirstFrameOffset().has_value());
+    EXPECT_EQ(source.HeaderFound(), c.header_found);
+    EXPECT_EQ(source.Size(), c.bytes != nullptr ? static_cast<std::int64_t>(c.bytes->size()) : 0);
+  }
 }
 
 TEST(RecordingSource, HundredByteFileOpensPackedWithoutHeader) {

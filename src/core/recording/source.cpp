@@ -88,6 +88,11 @@ void RecordingSource::ReadRecordRest(int units) {
 
 void RecordingSource::Open(const std::string& path, bool disk) {
   Close();
+  // Nothing of the previous source may answer for this one, whichever way
+  // this opening ends (refused, empty, or without a valid header).
+  m_header_found = false;
+  m_first_frame_offset.reset();
+  m_size = 0;
   m_disk = disk;
   try {
     m_stream = m_factory(path);
@@ -103,7 +108,6 @@ void RecordingSource::Open(const std::string& path, bool disk) {
   }
   m_path = path;
   m_open = true;
-  m_first_frame_offset.reset();
   m_size = reported;
   if (m_disk) ProbeVolumeSize();
 
