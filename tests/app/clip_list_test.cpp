@@ -21,6 +21,7 @@
 #include "app_fixture.h"
 #include "clips/clip_rows.h"
 #include "clips/search_pass.h"
+#include "fake_host.h"
 #include "recording/layout.h"
 #include "recording_builder.h"
 #include "recording/sample_generator.h"
@@ -28,12 +29,7 @@
 namespace wq::test {
 namespace {
 
-class QuietHost : public PlaybackHost {
- public:
-  void ProcessPendingMessages() override {}
-  void PresentMain() override {}
-  void PresentPip() override {}
-};
+using QuietHost = StubHost;
 
 /// Answers the filter dialog once it is open: `adjust` sets its controls,
 /// then "Заполнить лист" is clicked (or the dialog is closed by its close

@@ -35,7 +35,7 @@ TEST_F(Settings, FirstStartWithoutAFileGivesTheDefaults) {
   EXPECT_TRUE(Find<QAction>("Picture1")->isChecked());
   EXPECT_EQ(form.PlaybackTimer()->interval(), 200);
   EXPECT_EQ(form.PictureAreaSize(), QSize(640, 480));
-  EXPECT_EQ(form.Settings().avi.avi_path, m_dir.path().toStdString());
+  EXPECT_EQ(form.CurrentAviSettings().avi_path, m_dir.path().toStdString());
 }
 
 TEST_F(Settings, ExitWritesExactlyTheProgramKeysWithOneAndZero) {
@@ -71,8 +71,8 @@ TEST_F(Settings, StoredKeysAreReadAndWrittenBack) {
   EXPECT_TRUE(Find<QAction>("PanelItem2")->isChecked());
   EXPECT_FALSE(form.Settings().track.LLView);
   EXPECT_FALSE(form.CurrentPresentationSettings().ll_view);
-  EXPECT_EQ(form.Settings().avi.avi_path, "/media/card/a;b,c");
-  EXPECT_EQ(form.Settings().avi.handler, 1196444237);
+  EXPECT_EQ(form.CurrentAviSettings().avi_path, "/media/card/a;b,c");
+  EXPECT_EQ(form.CurrentAviSettings().handler, 1196444237);
   EXPECT_EQ(form.Settings().track.UtcOffset, -3.5);
   DestroyForm();
   const IniFile back = IniFile::Parse(m_ini.Text());
@@ -170,8 +170,8 @@ TEST_F(Settings, TrackAndAviValuesOutOfRangeAreBroughtIntoItAndWrittenBackSo) {
   // A negative threshold would drop every point after the first.
   EXPECT_EQ(track.CorrectionValue, 1);
   EXPECT_EQ(track.UtcOffset, 4);
-  EXPECT_EQ(form.Settings().avi.pixel_format_index, 1);
-  EXPECT_EQ(form.Settings().avi.handler, 0);
+  EXPECT_EQ(form.CurrentAviSettings().pixel_format_index, 1);
+  EXPECT_EQ(form.CurrentAviSettings().handler, 0);
   DestroyForm();
   EXPECT_NE(m_ini.Text().find("TrkMode=0\r\nTrkInt=0\r\nTrkValue=1\r\n"), std::string::npos) << m_ini.Text();
   EXPECT_EQ(m_ini.ReadString("TrkSave", "CorrectionValue", "?"), "1");

@@ -162,6 +162,8 @@ bool TForm1::ExportRunning() const { return m_export_running; }
 
 TrackSettings TForm1::CurrentTrackSettings() const { return m_settings.track; }
 
+AviSettings TForm1::CurrentAviSettings() const { return ReadAviSettings(m_ini, m_program_folder.toStdString()); }
+
 void TForm1::SaveBmp1Click() {
   if (!m_source.IsOpen() || m_export_running) return;
   const ExportGuard guard(m_export_running);
@@ -275,7 +277,7 @@ AviExportResult TForm1::ExportAvi(AviEntry entry) {
   // opening another recording wait until it ends.
   const BusyScope busy(*m_engine);
   m_engine->DisableTimer();
-  AviSettings keys = ReadAviSettings(m_ini, m_program_folder.toStdString());
+  AviSettings keys = CurrentAviSettings();
   // The stored folder ends with its separator; the program's folder taken in
   // its place does not, and the proposed name must not run into it.
   if (!keys.avi_path.empty() && keys.avi_path.back() != '/') keys.avi_path += '/';

@@ -100,7 +100,7 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
       m_prompts(prompts),
       m_text(text),
       m_program_folder(program_folder),
-      m_settings(PlayerSettings::Read(ini, program_folder.toStdString())),
+      m_settings(PlayerSettings::Read(ini)),
       m_shown_picture(kPictureBytes, 0) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QStringLiteral("WQ Play"));
@@ -1010,9 +1010,6 @@ void TForm1::SetLayoutIndex(int index) {
 void TForm1::ChooseLayoutItem(int index) { SetLayoutIndex(index); }
 
 int TForm1::LayoutIndex() const { return cboxCANEL->currentIndex(); }
-
-void TForm1::SetLevels(bool on) { cbARU->setChecked(on); }
-void TForm1::SetGammaOn(bool on) { cbGamma->setChecked(on); }
 
 void TForm1::SetLevelsAndGamma(bool levels, bool gamma_on) {
   {

@@ -175,9 +175,7 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// The window is closing: the program ends.
   bool Closing() const { return m_closing; }
 
-  /// The adjustments as the panel and the floating panel set them.
-  void SetLevels(bool on);
-  void SetGammaOn(bool on);
+  /// The adjustments as the floating panel sets them.
   /// "АРУ" and the gamma checkbox together, then one redraw.
   void SetLevelsAndGamma(bool levels, bool gamma_on);
   void SetGammaSharpen(int gamma, int sharpen);
@@ -220,6 +218,9 @@ class TForm1 : public QWidget, public PlaybackHost {
   bool N12Click();
   /// The `TrkSave` keys in force, with their intervals.
   TrackSettings CurrentTrackSettings() const;
+  /// The AVI keys as the AVI export reads them, each value in its range;
+  /// `AviPath` defaults to the program's folder.
+  AviSettings CurrentAviSettings() const;
   /// The track point spacing shared by the GPX exports and the navigator.
   TrackSpacing& Spacing() { return m_spacing; }
   /// An export is running (the others wait for it to end).

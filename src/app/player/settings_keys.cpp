@@ -14,7 +14,6 @@ namespace wq {
 namespace {
 
 constexpr const char* kAviSave = "AviSave";
-constexpr const char* kStretch = "Stretch";
 
 constexpr int kSizePresets = 5;
 constexpr int kLayouts = 6;
@@ -38,18 +37,15 @@ bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts)
 
 }  // namespace
 
-PlayerSettings PlayerSettings::Read(const IniFile& ini, const std::string& program_folder) {
+PlayerSettings PlayerSettings::Read(const IniFile& ini) {
   PlayerSettings s;
   s.un_puck = ini.ReadBool(kAviSave, "UnPuck", s.un_puck);
   s.t_left = ini.ReadInteger(kAviSave, "T_left", s.t_left);
   s.t_top = ini.ReadInteger(kAviSave, "T_top", s.t_top);
   s.pb_show = ini.ReadBool(kAviSave, "PBShow", s.pb_show);
-  s.avi = ReadAviSettings(ini, program_folder);
   s.track = ReadTrackSettings(ini);
   // A size of 0 or below is no stored size; a larger one than any window is
   // clamped.
-  s.stretch_left = ini.ReadInteger(kStretch, "left", s.stretch_left);
-  s.stretch_top = ini.ReadInteger(kStretch, "top", s.stretch_top);
   return s;
 }
 

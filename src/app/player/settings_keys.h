@@ -26,19 +26,12 @@ bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts)
   int t_left = 0;               ///< `T_left`: kept and written back unchanged
   int t_top = 0;                ///< `T_top`: kept and written back unchanged
   bool pb_show = false;         ///< `PBShow`: the floating control panel is on
-  // `AviPath`, `AviPixelFormat`, `AviProportions`, `AviCompression`,
-  // `AviMultipl` and [Avi] `Handler`, each value in its range
-  AviSettings avi;
   // [TrkSave]: the GPS track settings, each value in its range, with the
   // intervals derived from them
   TrackSettings track;
-  // [Stretch]
-  int stretch_left = 0;         ///< `left` of the floating control panel
-  int stretch_top = 0;          ///< `top` of the floating control panel
 
-  /// Reads every key; a missing key gives its default, `AviPath` defaults to
-  /// `program_folder`.
-  static PlayerSettings Read(const IniFile& ini, const std::string& program_folder);
+  /// Reads every key; a missing key gives its default.
+  static PlayerSettings Read(const IniFile& ini);
 
   /// Coordinates beyond any arrangement of screens are not a position; sides
   /// beyond this are no window size. What the file holds is clamped to them
