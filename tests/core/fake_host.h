@@ -66,9 +66,6 @@ class StubHost : public PlaybackHost {
   int interval = -1, rate = -1;
 };
 
-/// The former name of the stub host, still used by some tests.
-using StepHost = StubHost;
-
 class LoggingStream : public MemoryStream {
  public:
   LoggingStream(std::vector<std::uint8_t> bytes, std::vector<std::int64_t>* log)

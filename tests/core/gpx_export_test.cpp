@@ -37,7 +37,7 @@ using test::kStepUnits;
 using test::Latitudes;
 using test::TrackRecording;
 
-using TrackHost = test::StepHost;
+using TrackHost = test::StubHost;
 
 struct Player {
   std::unique_ptr<RecordingSource> source;

@@ -32,7 +32,7 @@ using test::Seq;
 using test::WriteFile;
 using wqtest::TempFile;
 
-using CountingHost = test::StepHost;
+using CountingHost = test::StubHost;
 
 struct Player {
   std::unique_ptr<RecordingSource> source;
