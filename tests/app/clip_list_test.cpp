@@ -157,7 +157,7 @@ TEST_F(ClipListTest, CounterColumnsFollowTheCounterView) {
     list.show();
     for (int c = 0; c < kClipColumnCount; ++c) {
       const auto column = static_cast<ClipColumn>(c);
-      // The stated width at least: a column widens where its caption or
+      // The column's own width at least: a column widens where its caption or
       // texts need more in the list's font.
       const int width = IsCounterColumn(column) ? (on ? 60 : 0) : ClipColumnOf(column).width;
       const int shown = list.View()->isColumnHidden(c) ? 0 : list.View()->columnWidth(c);

@@ -1,5 +1,5 @@
 // Frame decoder: the conversion tables against their formulas, hand-built
-// packed blocks and unpacked samples at stated positions, the converter for
+// packed blocks and unpacked samples at known positions, the converter for
 // every luma/Cb/Cr value, the rows an unpacked decoding leaves alone, and
 // every SIMD level there is against the scalar reference, byte for byte.
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ Bgr ExpectedPixel(int y, int u, int v) {
 int Level(int l0, int l3, int i) { return l0 + static_cast<int>(std::nearbyint(i * (l3 - l0) / 3.0)); }
 
 // ---------------------------------------------------------------------------
-// Hand-built frame records, laid out from the stated byte positions.
+// Hand-built frame records, laid out byte by byte at the format's positions.
 
 Bytes PackedRecord(bool colour, std::uint8_t fill = 0) { return Bytes(RecordBytes(colour, false), fill); }
 Bytes UnpackedRecord(bool colour, std::uint8_t fill = 0) { return Bytes(RecordBytes(colour, true), fill); }

@@ -1,5 +1,5 @@
 // Frame header: gathering from sector words, the CRC, the flags and every
-// field reader, checked against headers built by hand from the stated bytes.
+// field reader, checked against headers built by hand, byte by byte.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -135,7 +135,7 @@ TEST(GsmFields, PresetOperatorsOverwriteTheirLinesAndUserKeepsThem) {
     EXPECT_EQ(rows.access_point.Str(), preset->access_point);
     EXPECT_EQ(rows.server.Str(), preset->server);
     EXPECT_EQ(rows.dns.Str(), preset->dns);
-    // The stated forms, within their lines: three quoted fields, two quoted
+    // The forms the recorder expects, within their lines: three quoted fields, two quoted
     // fields with port 25, a dotted numeric address.
     EXPECT_LE(std::strlen(preset->access_point), 64u);
     EXPECT_EQ(std::count(preset->access_point, preset->access_point + std::strlen(preset->access_point), '"'), 6);

@@ -3,8 +3,7 @@
 // the process: the USB bridge (or the simulated recorder of
 // "--simulated-recorder"), the link with its two areas, the Recorder
 // description, the Settings block with its zone maps, the WQ-GSM text rows and
-// the editor state. The settings editor and live view bind their windows to
-// this; the exchanges run through Transfer().
+// the editor state. Every exchange runs through Transfer().
 
 #include <QString>
 #include <functional>

@@ -95,16 +95,14 @@ struct AviExportResult {
   std::int32_t handler = 0;
 };
 
-/// The block export ("Сохранить в формате *.avi" and the batch mode). Sets
-/// the exporting mark (not in compose mode) and stops the playback timer;
-/// sizes the picture areas to the frame (compose mode: the main one to the
-/// left half, the picture-in-picture one to the right half); warns of a
-/// non-standard size; creates the writer, refusing the open recording itself
-/// as a target; then walks the block and writes every frame record shown in
-/// the main window (compose mode: every second picture taken, the main
-/// window's picture on the left and the picture-in-picture window's on the
-/// right). The exporting mark is cleared whatever the outcome; the picture
-/// areas keep the sizes the export gave them.
+/// The block export ("Сохранить в формате *.avi" and the batch mode): every
+/// frame record of the block that the main window shows becomes a frame
+/// (compose mode: every second picture taken, the main window's picture on
+/// the left half and the picture-in-picture window's on the right). The open
+/// recording itself is refused as a target; a non-standard size is warned
+/// of. The playback timer stops; the exporting mark (not in compose mode)
+/// holds while it runs and is cleared whatever the outcome. The picture
+/// areas keep the sizes the export gave them (the frame, or its halves).
 AviExportResult ExportBlockAvi(PlaybackEngine& engine, PlaybackHost& playback_host, AviExportHost& host,
                                const AviExportSettings& settings);
 

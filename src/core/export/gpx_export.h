@@ -78,16 +78,15 @@ struct GpxExportResult {
   bool stopped = false;        ///< the search stop flag ended the export
 };
 
-/// GPX block export ("Сохранить GPX файл"). Holds the busy flag and keeps the
-/// playback timer off while it runs; creates `path` as given (the program
-/// passes the chosen name through WithExportExtension with ".gpx"; never the
-/// open recording),
-/// resets the spacing counters, writes the header, runs the block range walk
-/// over [`block_start`, `block_end`) (Unit indexes, 0 = not marked) with the
-/// GPX step, and writes the footer. The footer is written whatever ends the
-/// walk (the end of the block, Stop, or an error, which is raised again
-/// after the file is complete). ExportFileError when the file cannot be
-/// created or written.
+/// GPX block export ("Сохранить GPX файл"): the track of the block
+/// [`block_start`, `block_end`) (Unit indexes, 0 = not marked) into `path`,
+/// created as given (the program passes the chosen name through
+/// WithExportExtension with ".gpx"; never the open recording), with the
+/// spacing counters started afresh. Holds the busy flag and keeps the
+/// playback timer off while it runs. The file is complete, footer included,
+/// whatever ends the walk (the end of the block, Stop, or an error, which is
+/// raised again after). ExportFileError when the file cannot be created or
+/// written.
 GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
                                TrackSpacing& spacing, const std::string& path, std::int32_t block_start,
                                std::int32_t block_end);

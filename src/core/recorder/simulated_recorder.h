@@ -1,7 +1,7 @@
 #pragma once
 // A recorder in software behind the link's device interface, so that tests,
 // wqtool and the program can rehearse every exchange without hardware. It
-// answers the whole command catalogue with the stated reply lengths, keeps
+// answers the whole command catalogue with each command's reply length, keeps
 // what is written to it, sets its clock from 0x88 and serves pictures for 0x41
 // from a Recording in turn. A read that falls short returns at once: the read
 // time-out is not waited out. On request it misbehaves (SimulatorFault).
