@@ -88,6 +88,9 @@ void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& se
   if (!DateTime::IsValidDate(frame_time.year, frame_time.month, frame_time.day)) {
     ++state.undated;
   } else if (position.valid) {
+    // The spacing state takes every fixed point; the spacing test (with the
+    // engine's position-jump flag) and the jump filter decide whether it is
+    // written. Written or not, it becomes the previous position.
     const DateTime point_time = PointTime(frame_time, settings.UtcOffset);
     spacing.Update(point_time, header.Distance());
     if (SpacingTest(spacing, settings, engine) && JumpFilterAccepts(state, settings, position)) {
@@ -98,10 +101,13 @@ void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& se
     }
     state.previous = position;
   } else if (state.segment_open) {
+    // A frame without a fix ends the segment, once after a point.
     file.Write(GpxSegmentBreakText());
     state.segment_open = false;
     ++state.breaks;
   }
+  // The examined record is shown with `ViewMode`, else skipped unread; the
+  // next 10 records are skipped unread, taken to share its colour.
   const std::int64_t unit = source.UnitSize();
   if (settings.ViewMode) {
     engine.ShowFrame();

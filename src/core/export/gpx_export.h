@@ -53,18 +53,13 @@ struct GpxExportState {
 /// `CorrectionValue` / 100 degree. Does not change `state`.
 bool JumpFilterAccepts(const GpxExportState& state, const TrackSettings& settings, const GpsPosition& position);
 
-/// One GPX step at the source position: read step; for a valid header with
-/// a valid fix, the spacing state takes the point (TrackSpacing::Update),
-/// the spacing test (with the engine's position-jump flag) and the jump
-/// filter decide whether its point lines are written, and the position
-/// becomes the previous one; a valid header without a fix writes the segment
-/// break once after a point. Then the examined record is passed (shown
-/// through the engine with `ViewMode`, else skipped unread) and the next 10
-/// records are skipped unread, judged by the examined record's colour. A
-/// header that fails the check costs one Unit. A record whose day does not
-/// exist in its month is passed over and counted (`undated`): no point, no
-/// break, the previous position stays. Point times are the frames' less
-/// `UtcOffset` hours.
+/// One GPX step at the source position: examines the frame record there,
+/// writes its track point when the spacing test and the jump filter let it
+/// (point times are the frames' less `UtcOffset` hours) or, for a record
+/// without a fix, the segment break once after a point; then moves past it
+/// and the next 10 records. A header that fails the check costs one Unit. A
+/// record whose day does not exist in its month is passed over and counted
+/// (`undated`): no point, no break, the previous position stays.
 void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings, TrackSpacing& spacing,
              GpxExportState& state, ExportFile& file);
 

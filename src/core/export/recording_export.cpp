@@ -50,12 +50,15 @@ RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost&
     // Showing may let the host look at the header; keep what decides the copy.
     const bool colour = source.Header().Colour();
     const int channel = source.Header().ChannelIndex();
+    // Every valid record is read whole: decoded and presented, or only read.
     if (++count == kShowEvery) {
       engine.ShowFrame();
       count = 0;
     } else {
       engine.ReadFrameBody();
     }
+    // Copied as it stands in the Unit buffer: 3 Units when its `Colour` flag
+    // is set, else 2 (invalid Units are never copied).
     if (LayoutAccepts(layout, channel)) AppendRecord(file, source, start, colour, result);
   });
   result.stopped = engine.SearchStop();

@@ -29,18 +29,16 @@ struct RecordingExportResult {
   bool stopped = false;       ///< the search stop flag ended the export
 };
 
-/// Block export ("Сохранить в формате *.wq"). Turns the playback timer off,
-/// creates `path` as given (the program passes the chosen name through
-/// WithExportExtension with ".wq"; never the open recording), and runs the block range walk over the block
-/// [`block_start`, `block_end`) in Unit indexes (0 = not marked). Every valid
-/// frame record met is read whole; every tenth is shown through the engine
-/// (decoded and presented), the others only read. A record whose camera the
-/// engine's main camera layout accepts is appended as it stands in the Unit
-/// buffer: 3 Units when its `Colour` flag is set, else 2. A record cut off by
-/// the end of the source is left out and counted in `incomplete`. Invalid
-/// Units are skipped. The search stop flag (Stop) ends the walk after the
-/// current step; the file keeps what was written and is always closed.
-/// ExportFileError when the file cannot be created or written.
+/// Block export ("Сохранить в формате *.wq"): copies the frame records of the
+/// block [`block_start`, `block_end`) (Unit indexes, 0 = not marked) whose
+/// camera the engine's main camera layout accepts into `path`, created as
+/// given (the program passes the chosen name through WithExportExtension
+/// with ".wq"; never the open recording). Every tenth record met is shown on
+/// the way. A record cut off by the end of the source is left out and counted
+/// in `incomplete`. The playback timer is turned off; the search stop flag
+/// (Stop) ends the walk after the current step; the file keeps what was
+/// written and is always closed. ExportFileError when the file cannot be
+/// created or written.
 RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost& host,
                                            const std::string& path, std::int32_t block_start,
                                            std::int32_t block_end);
