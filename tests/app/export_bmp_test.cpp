@@ -77,7 +77,8 @@ TEST_F(ExportBmp, CancelWritesNothingAndAnUnwritableNameIsReported) {
   m_prompts.file_to_save = m_dir.filePath(QStringLiteral("missing/folder/shot.bmp"));
   item->trigger();
   ASSERT_EQ(m_prompts.errors.size(), 1u);
-  EXPECT_TRUE(m_prompts.errors.front().contains(QStringLiteral("shot.bmp"))) << m_prompts.errors.front().toStdString();
+  EXPECT_EQ(m_prompts.errors.front(), QStringLiteral("Невозможно создать файл «%1»: Файл или папка не найдены.")
+                                         .arg(m_prompts.file_to_save));
 }
 
 }  // namespace

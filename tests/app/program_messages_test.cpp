@@ -18,6 +18,7 @@
 #include "app/export/avi_dialog.h"
 #include "app_fixture.h"
 #include "clips/search_settings.h"
+#include "export/bmp.h"
 #include "export/recording_export_target.h"
 #include "platform/byte_stream.h"
 #include "recording/date_time.h"
@@ -41,6 +42,10 @@ TEST(ErrorText, CoreErrorsAreToldInRussianFromTheirFacts) {
        QStringLiteral("Невозможно записать файл «/ro/a.wq»: Диск доступен только для чтения.")},
       {[] { throw ExportFileError("/a.wq", "it is the open recording itself"); },
        QStringLiteral("Невозможно записать файл «/a.wq»: it is the open recording itself.")},
+      {[] { throw BmpWriteError(BmpWriteError::Cause::CannotCreate, "/m/no/shot.bmp", ENOENT); },
+       QStringLiteral("Невозможно создать файл «/m/no/shot.bmp»: Файл или папка не найдены.")},
+      {[] { throw BmpWriteError(BmpWriteError::Cause::CannotWrite, "/dev/full", ENOSPC); },
+       QStringLiteral("Невозможно записать файл «/dev/full»: Нет места на диске.")},
       {[] { throw InvalidDateError(2026, 2, 31); }, QStringLiteral("Несуществующая дата: 31.02.2026")},
       {[] { throw InvalidTimeError("25:00"); }, QStringLiteral("Неправильное время: «25:00»")},
       {[] { throw ReadError("Read error at byte 7"); },
@@ -184,7 +189,7 @@ TEST_F(ExportMessages, EachExportSaysWhatItWroteWhere) {
     dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
   });
   m_ini.WriteBool("AviSave", "AviCompression", false);
-  form.SaveAvi1Click();
+  form.Exports().SaveAvi1Click();
   EXPECT_EQ(form.StatusText(), QStringLiteral("Сохранено кадров AVI: 6 в файл «%1»").arg(avi));
 }
 
@@ -228,7 +233,7 @@ TEST_F(ExportMessages, AviExportHoldsThePositionAgainstSearchesAndOpenings) {
     });
     dialog->findChild<QPushButton*>(QStringLiteral("btOk"))->click();
   });
-  const AviExportResult result = form.SaveAvi1Click();
+  const AviExportResult result = form.Exports().SaveAvi1Click();
   EXPECT_TRUE(tried);
   EXPECT_EQ(result.frames, 40);
   EXPECT_EQ(form.Source().Path(), source.toStdString());
@@ -256,7 +261,7 @@ TEST_F(ExportMessages, AviSizeFieldsTakeFourTypedCharacters) {
     EXPECT_TRUE(dialog->isVisible());
     dialog->reject();
   });
-  form.SaveAvi1Click();
+  form.Exports().SaveAvi1Click();
   EXPECT_EQ(m_prompts.refusals, std::vector<QString>{QStringLiteral("Введено неправильное имя файла")});
 }
 

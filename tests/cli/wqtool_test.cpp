@@ -135,12 +135,15 @@ TEST(Wqtool, ErrorsExitWithStatusOne) {
   const std::string out = wqtest::TempFile("x.bmp");
   const struct {
     std::string args;
-    const char* says;
+    std::string says;
   } cases[] = {
       {"decode '" + rec + "' --unit 1 -o '" + out + "'", "no valid frame header at Unit 1"},
       {"decode '" + rec + "' --unit 99999 -o '" + out + "'", "beyond the end"},
       {"decode '" + rec + "' --unit 0", "-o OUT.bmp is required"},
       {"decode '" + rec + "' --unit 0 -o '" + rec + "'", "refusing to write over the recording"},
+      {"decode '" + rec + "' --unit 0 -o '" + wqtest::TempFile("missing/x.bmp") + "'",
+       "Cannot create \"" + wqtest::TempFile("missing/x.bmp") + "\": No such file or directory"},
+      {"snapshot '" + rec + "' --unit 0 -o /dev/full", "Cannot write \"/dev/full\": No space left on device"},
       {"info /nonexistent.wq", "No such file"},
       {"info", "missing"},
       {"frames '" + rec + "' --layout sideways", "--layout must be packed or unpacked"},

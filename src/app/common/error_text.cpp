@@ -7,6 +7,7 @@
 
 #include "app/common/prompts.h"
 #include "clips/search_settings.h"
+#include "export/bmp.h"
 #include "export/recording_export_target.h"
 #include "platform/byte_stream.h"
 #include "recording/date_time.h"
@@ -77,6 +78,12 @@ QString ErrorText(const std::exception& error) {
   }
   if (const auto* file = dynamic_cast<const ExportFileError*>(&error)) {
     return QStringLiteral("Невозможно записать файл %1: %2.").arg(Quoted(file->path), SystemReasonText(file->reason));
+  }
+  if (const auto* bmp = dynamic_cast<const BmpWriteError*>(&error)) {
+    const QString text = bmp->cause == BmpWriteError::Cause::CannotCreate
+                             ? QStringLiteral("Невозможно создать файл %1: %2.")
+                             : QStringLiteral("Невозможно записать файл %1: %2.");
+    return text.arg(Quoted(bmp->path), SystemReasonText(bmp->error_number));
   }
   if (dynamic_cast<const ReadError*>(&error)) {
     return QStringLiteral("Ошибка чтения записи: данные кончились раньше, чем ожидалось.");

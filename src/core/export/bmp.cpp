@@ -43,14 +43,32 @@ std::vector<std::uint8_t> EncodeBmp32(const std::uint8_t* pixels, int width, int
   return out;
 }
 
+namespace {
+std::string BmpWriteMessage(BmpWriteError::Cause cause, const std::string& path, int error_number) {
+  const char* what = cause == BmpWriteError::Cause::CannotCreate ? "Cannot create \"" : "Cannot write \"";
+  return what + path + "\": " + std::strerror(error_number);
+}
+}  // namespace
+
+BmpWriteError::BmpWriteError(Cause c, const std::string& p, int e)
+    : std::runtime_error(BmpWriteMessage(c, p, e)), cause(c), path(p), error_number(e) {}
+
 void WriteBmp32(const std::string& path, const std::uint8_t* pixels, int width, int height, int stride) {
   const std::vector<std::uint8_t> bytes = EncodeBmp32(pixels, width, height, stride);
+  errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw std::runtime_error("Cannot write \"" + path + "\": " + std::strerror(errno));
+  if (!file) throw BmpWriteError(BmpWriteError::Cause::CannotCreate, path, errno != 0 ? errno : EIO);
+  errno = 0;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int error = errno;
-  if (std::fclose(file) != 0 || !written)
-    throw std::runtime_error("Cannot write \"" + path + "\": " + std::strerror(written ? errno : error));
+  const int write_error = errno;
+  // The buffered tail reaches the disk only at the close, which then tells
+  // the refusal (a full disk, most often).
+  errno = 0;
+  const bool closed = std::fclose(file) == 0;
+  const int close_error = errno;
+  if (written && closed) return;
+  const int error = !written && write_error != 0 ? write_error : close_error;
+  throw BmpWriteError(BmpWriteError::Cause::CannotWrite, path, error != 0 ? error : EIO);
 }
 
 }  // namespace wq
