@@ -146,7 +146,7 @@ TEST_F(ExportAvi, CompressedExportWithTheCodecDialog) {
     });
     In<QPushButton>(d, "btOk")->click();
   });
-  const AviExportResult result = form.SaveAvi1Click();
+  const AviExportResult result = form.Exports().SaveAvi1Click();
   EXPECT_TRUE(result.ready);
   EXPECT_EQ(offered, FindAviCodec(0)->handler);  // Motion JPEG first
   EXPECT_TRUE(m_prompts.warnings.empty());       // 340 x 256 is a usual size
@@ -222,7 +222,7 @@ TEST_F(ExportAvi, ComposeModePutsThePipWindowsCameraOnTheRight) {
     In<QComboBox>(d, "cbPixelFormat")->setCurrentIndex(2);  // 32 bits
     In<QPushButton>(d, "btOk")->click();
   });
-  const AviExportResult result = form.SaveAvi1Click();
+  const AviExportResult result = form.Exports().SaveAvi1Click();
   ASSERT_TRUE(result.ready);
   // Twice as wide, one frame per two pictures at exactly half the rate:
   // 25 pictures a second are 12.5 frames.

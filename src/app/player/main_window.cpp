@@ -34,6 +34,7 @@
 #include "app/common/error_text.h"
 #include "app/common/icons.h"
 #include "app/common/prompts.h"
+#include "app/export/export_commands.h"
 #include "app/player/bar_widgets.h"
 #include "app/player/picture_area.h"
 #include "app/windows/control_panel.h"
@@ -125,7 +126,8 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   BuildPanel();
   BuildToolBar();
   BuildMenus();
-  BindExports();
+  m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
+  m_exports->BindWindowItems({SaveBmp1, SaveWq1, SaveGpx1, SaveAvi1, GpsSetup1});
   RestoreState();
   SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
   ShowPanelControls();
@@ -387,8 +389,8 @@ void TForm1::BuildMenus() {
   SaveCard1 = NamedAction(this, "SaveCard1", QStringLiteral("Сохранить оригинал на карту"));
   SaveBmp1 = NamedAction(this, "SaveBmp1", QStringLiteral("Сохранить кадр *.bmp"));
   SaveGpx1 = NamedAction(this, "SaveGpx1", QStringLiteral("Сохранить GPX файл"));
-  // They are shown while a recording is open; BindExports enables those the
-  // player writes (the card copy stays disabled).
+  // They are shown while a recording is open; the export commands enable
+  // those the player writes (the card copy stays disabled).
   for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setEnabled(false);
   connect(BtnGPS, &QToolButton::clicked, SaveGpx1, &QAction::trigger);
   connect(BtnWQ, &QToolButton::clicked, SaveWq1, &QAction::trigger);
@@ -414,9 +416,9 @@ void TForm1::BuildMenus() {
   QMenu* gps = w->addMenu(QStringLiteral("GPS трекер"));
   gps->setObjectName(QStringLiteral("GpsMenu1"));
   gps->menuAction()->setObjectName(QStringLiteral("GPS1"));
-  QAction* gps_setup = gps->addAction(QStringLiteral("Настройка"));
-  gps_setup->setObjectName(QStringLiteral("GpsSetup1"));
-  gps_setup->setEnabled(false);
+  GpsSetup1 = gps->addAction(QStringLiteral("Настройка"));
+  GpsSetup1->setObjectName(QStringLiteral("GpsSetup1"));
+  GpsSetup1->setEnabled(false);
   Navigator1 = gps->addAction(QStringLiteral("Навигатор"));
   Navigator1->setObjectName(QStringLiteral("Navigator1"));
   Navigator1->setCheckable(true);
@@ -533,7 +535,6 @@ void TForm1::RestoreState() {
     if (!area.isEmpty()) {
       move(FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(), area));
     }
-    if (state.placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
   }
   // `PBShow` decides the panel; both of its items show it.
   PanelItem1->setChecked(m_settings.pb_show);
@@ -903,7 +904,7 @@ void TForm1::ResetMarksAndRepaint() {
   m_picture->update();
 }
 
-bool TForm1::SourceOwned() const { return m_engine->Busy() || m_export_running; }
+bool TForm1::SourceOwned() const { return m_engine->Busy() || m_exports->Running(); }
 
 void TForm1::OpenFile1Click() {
   // A search or an export owns the position and the source until it ends.
@@ -1080,15 +1081,47 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+void TForm1::closeEvent(QCloseEvent* event) {
   // The program ends: the other windows close with it, and keep their on or
   // off state for the next start.
   m_closing = true;
-void TForm1::closeEvent(QCloseEvent* event) {
   // Closing is always allowed; playback stops with the window.
   m_timer->stop();
   m_engine->DisableTimer();
   event->accept();
   emit Closed();
+}
+
+// ---- Exports ------------------------------------------------------------------------------------
+
+TrackSettings TForm1::CurrentTrackSettings() const { return m_settings.track; }
+
+void TForm1::SetTrackSettings(const TrackSettings& track) {
+  m_settings.track = track;
+  if (m_source.IsOpen()) DrawFrameNow();
+}
+
+AviSettings TForm1::CurrentAviSettings() const { return ReadAviSettings(m_ini, m_program_folder.toStdString()); }
+
+void TForm1::SetExportPictureArea(int width, int height) {
+  m_export_area = QSize(width, height);
+  if (!m_full_screen) {
+    setMinimumSize(std::min(width, kMinimumClientSize.width()),
+                   std::min(height + m_panel_height, kMinimumClientSize.height()));
+    resize(width, height + m_panel_height);
+  }
+}
+
+void TForm1::EndExportPictureArea() {
+  m_export_area = QSize();
+  // The window keeps the size the export gave it; below that it cannot be
+  // made smaller again.
+  setMinimumSize(kMinimumClientSize.boundedTo(size()));
+}
+
+void TForm1::EndBatchRun() {
+  m_batch_avi_target.clear();
+  close();
 }
 
 // ---- Picture-in-picture ----------------------------------------------------------------------
@@ -1127,7 +1160,7 @@ TListForm* TForm1::CreateClipList() {
   });
   connect(this, &TForm1::RateValueChanged, m_clip_list.get(),
           [this] { m_clip_list->SetPlaybackInterval(m_engine->TimerInterval()); });
-  BindClipExports();
+  m_exports->BindClipList(*m_clip_list);
   return m_clip_list.get();
 }
 

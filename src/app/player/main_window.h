@@ -17,13 +17,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/export/export_commands.h"
 #include "app/player/settings_keys.h"
 #include "clips/clip_index.h"
 #include "clips/search_pass.h"
 #include "clips/search_settings.h"
 #include "export/avi_export.h"
 #include "export/track_settings.h"
-#include "export/track_spacing.h"
 #include "platform/ini_file.h"
 #include "platform/removable_drives.h"
 #include "player/playback_engine.h"
@@ -198,33 +198,30 @@ class TForm1 : public QWidget, public PlaybackHost {
 
   // ---- Exports ---------------------------------------------------------------------
 
-  /// "Сохранить кадр *.bmp" / "BMP": the picture as shown, titles included,
-  /// saved as a 32-bit BMP under the name exactly as chosen.
-  void SaveBmp1Click();
-  /// "Сохранить в формате *.wq" / "WQ": the marked block (or the whole
-  /// recording) of the cameras shown, into a new recording.
-  void wq1Click();
-  /// "Сохранить GPX файл" / "GPX": the GPS track of the marked block (or the
-  /// whole recording).
-  void N11Click();
-  /// "Сохранить в формате *.avi" / "AVI": the AVI dialog, then the marked
-  /// block (or the whole recording) as the window shows it, into an AVI.
-  AviExportResult SaveAvi1Click();
-  /// The batch export asked for on the command line: no dialogs, the
-  /// splash's saving label, progress on the floating panel; then the window
-  /// closes and the program ends. Runs by itself after the first paint.
-  AviExportResult RunBatchAvi();
-  /// "GPS трекер" → "Настройка": the track settings dialog; true when saved.
-  bool N12Click();
+  /// The export commands of the window and of the clip list.
+  ExportCommands& Exports() const { return *m_exports; }
   /// The `TrkSave` keys in force, with their intervals.
   TrackSettings CurrentTrackSettings() const;
+  /// Puts `track` in force; the picture shown takes its titles from it.
+  void SetTrackSettings(const TrackSettings& track);
   /// The AVI keys as the AVI export reads them, each value in its range;
   /// `AviPath` defaults to the program's folder.
   AviSettings CurrentAviSettings() const;
-  /// The track point spacing shared by the GPX exports and the navigator.
-  TrackSpacing& Spacing() { return m_spacing; }
-  /// An export is running (the others wait for it to end).
-  bool ExportRunning() const;
+  /// An AVI export draws its frames at `width` x `height`, whatever size the
+  /// window manager gives the window; the window follows as far as it can.
+  void SetExportPictureArea(int width, int height);
+  /// The export ended: frames are drawn at the window's size again.
+  void EndExportPictureArea();
+  /// The batch export ended: the window closes and the program ends.
+  void EndBatchRun();
+  /// The folder of the last recording opened, or empty.
+  const QString& LastFolder() const { return m_last_folder; }
+  /// The header of the frame the picture area shows.
+  const FrameHeader& ShownHeader() const { return m_shown_header; }
+  /// Presents the frame shown again with the current settings and paints it.
+  void DrawFrameNow();
+  /// The status box shows just `line` (the floating panel's twin too).
+  void ShowStatusLine(const QString& line);
 
   // ---- State for tests and the other windows -----------------------------------
 
@@ -300,7 +297,6 @@ class TForm1 : public QWidget, public PlaybackHost {
   void UpdateLayoutChecks();
   void UpdateGammaEnabled();
   QImage PaintPicture();
-  void DrawFrameNow();
   void PresentShown();
   void KeepShownFrame();
   void RedecodeAndRedraw();
@@ -314,17 +310,6 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// After an opening: says so when the source turned out empty (closed) or
   /// holds no valid frame record (then it does not play).
   void ReportNothingToPlay(const QString& path);
-  /// The status box shows just `line` (the floating panel's twin too).
-  void ShowStatusLine(const QString& line);
-  void BindExports();
-  enum class AviEntry { Block, Batch, Clips };
-  AviExportResult ExportAvi(AviEntry entry);
-  enum class ClipExport { Wq = 0, Gpx = 1, Xml = 2 };
-  void ExportClips(ClipExport kind);
-  void BindClipExports();
-  std::vector<std::int64_t> SelectedClipRows() const;
-  void SetExportPictureArea(int width, int height);
-  QString ProposedExportPath(const std::string& name) const;
 
   IniFile& m_ini;
   Prompts& m_prompts;
@@ -361,8 +346,7 @@ class TForm1 : public QWidget, public PlaybackHost {
   QString m_batch_avi_target;
   DeviceFinder m_find_devices = [] { return FindRemovableDevices(); };
   QString m_last_folder;
-  TrackSpacing m_spacing;
-  bool m_export_running = false;
+  ExportCommands* m_exports = nullptr;
   // The picture area size an AVI export draws its frames at (invalid: the
   // window's own).
   QSize m_export_area;
@@ -428,6 +412,7 @@ class TForm1 : public QWidget, public PlaybackHost {
   QAction* MarkEnd1 = nullptr;
   QAction* ClearMarks1 = nullptr;
   QAction* Find1 = nullptr;
+  QAction* GpsSetup1 = nullptr;
   QMenu* m_window_menu = nullptr;
   QMenu* m_bars_menu = nullptr;
 };

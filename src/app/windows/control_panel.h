@@ -56,6 +56,8 @@ class TPBStretch : public QWidget {
 
   /// The position of the fine seek bar (0..450, 225 at rest).
   int SeekPosition() const;
+  /// The fine seek bar; a batch export shows its progress on it.
+  ProgressBarWidget* SeekBar() const { return pbStr; }
 
  protected:
   void showEvent(QShowEvent* event) override;

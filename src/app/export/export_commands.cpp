@@ -1,20 +1,18 @@
-// The main window's export commands: the frame snapshot, the recording
-// export, the GPS track settings and the GPX export. Each asks for its file
-// through the prompts, hands the work to the core and shows what went wrong.
+#include "app/export/export_commands.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <exception>
-
-#include <QItemSelectionModel>
-#include <QTableView>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "app/clips/clip_list.h"
 #include "app/common/error_text.h"
@@ -23,18 +21,16 @@
 #include "app/export/gps_setup_dialog.h"
 #include "app/player/bar_widgets.h"
 #include "app/player/main_window.h"
-#include "app/player/picture_area.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
 #include "app/windows/splash_window.h"
-#include "export/avi_export.h"
 #include "export/bmp.h"
 #include "export/gpx_export.h"
 #include "export/recording_export.h"
 #include "export/recording_export_clips.h"
+#include "export/recording_export_target.h"
 #include "export/xml_clip_rows.h"
 #include "export/xml_spreadsheet.h"
-#include "export/recording_export_target.h"
 #include "player/busy_scope.h"
 
 namespace wq {
@@ -98,10 +94,9 @@ class ExportGuard {
 // The AVI export's questions, answered by the main window and its prompts.
 class MainAviHost final : public AviExportHost {
  public:
-  MainAviHost(TForm1& form, Prompts& prompts, std::function<void(int, int)> set_area, bool batch)
-      : m_form(form), m_prompts(prompts), m_set_area(std::move(set_area)), m_batch(batch) {}
+  MainAviHost(TForm1& form, Prompts& prompts, bool batch) : m_form(form), m_prompts(prompts), m_batch(batch) {}
 
-  void SetPictureArea(int width, int height) override { m_set_area(width, height); }
+  void SetPictureArea(int width, int height) override { m_form.SetExportPictureArea(width, height); }
   void SetPipPictureArea(int width, int height) override {
     if (m_form.Pip()) m_form.Pip()->SetPictureSize(width, height);
   }
@@ -121,129 +116,126 @@ class MainAviHost final : public AviExportHost {
   void Progress(std::int64_t position, std::int64_t maximum) override {
     if (!m_batch || !m_form.ControlPanel()) return;
     // The floating panel's seek bar shows how far the batch export is.
-    if (auto* bar = m_form.ControlPanel()->findChild<ProgressBarWidget*>(QStringLiteral("pbStr"))) {
-      bar->SetRange(static_cast<int>(std::min<std::int64_t>(maximum, INT32_MAX)),
-                    static_cast<int>(std::min<std::int64_t>(position, INT32_MAX)));
-    }
+    m_form.ControlPanel()->SeekBar()->SetRange(static_cast<int>(std::min<std::int64_t>(maximum, INT32_MAX)),
+                                               static_cast<int>(std::min<std::int64_t>(position, INT32_MAX)));
   }
 
  private:
   TForm1& m_form;
   Prompts& m_prompts;
-  std::function<void(int, int)> m_set_area;
   bool m_batch;
 };
 
 }  // namespace
 
-void TForm1::BindExports() {
-  for (QAction* item : {SaveBmp1, SaveWq1, SaveGpx1, SaveAvi1}) item->setEnabled(true);
-  connect(SaveAvi1, &QAction::triggered, this, [this] { SaveAvi1Click(); });
+ExportCommands::ExportCommands(TForm1& form, IniFile& ini, Prompts& prompts, const QString& program_folder)
+    : QObject(&form),
+      m_form(form),
+      m_engine(form.Engine()),
+      m_source(form.Source()),
+      m_ini(ini),
+      m_prompts(prompts),
+      m_program_folder(program_folder) {
   // The batch export runs once the window has been painted, then the
   // program ends.
-  connect(this, &TForm1::FirstPainted, this, [this] {
-    if (!m_batch_avi_target.isEmpty()) QTimer::singleShot(0, this, [this] { RunBatchAvi(); });
+  connect(&form, &TForm1::FirstPainted, this, [this] {
+    if (!m_form.BatchAviTarget().isEmpty()) QTimer::singleShot(0, this, [this] { RunBatchAvi(); });
   });
-  connect(SaveBmp1, &QAction::triggered, this, [this] { SaveBmp1Click(); });
-  connect(SaveWq1, &QAction::triggered, this, [this] { wq1Click(); });
-  connect(SaveGpx1, &QAction::triggered, this, [this] { N11Click(); });
-  if (auto* setup = findChild<QAction*>(QStringLiteral("GpsSetup1"))) {
-    setup->setEnabled(true);
-    connect(setup, &QAction::triggered, this, [this] { N12Click(); });
-  }
 }
 
-QString TForm1::ProposedExportPath(const std::string& name) const {
-  const QString folder = m_last_folder.isEmpty() ? m_program_folder : m_last_folder;
+void ExportCommands::BindWindowItems(const ExportItems& items) {
+  for (QAction* item : {items.save_bmp, items.save_wq, items.save_gpx, items.save_avi, items.gps_setup}) {
+    item->setEnabled(true);
+  }
+  connect(items.save_avi, &QAction::triggered, this, [this] { SaveAvi1Click(); });
+  connect(items.save_bmp, &QAction::triggered, this, [this] { SaveBmp1Click(); });
+  connect(items.save_wq, &QAction::triggered, this, [this] { wq1Click(); });
+  connect(items.save_gpx, &QAction::triggered, this, [this] { N11Click(); });
+  connect(items.gps_setup, &QAction::triggered, this, [this] { N12Click(); });
+}
+
+void ExportCommands::BindClipList(TListForm& list) {
+  QAction* items[] = {list.SaveAviAction(), list.SaveWqAction(), list.SaveGpxAction(), list.ExportXmlAction()};
+  for (QAction* item : items) item->setEnabled(true);
+  connect(items[0], &QAction::triggered, this, [this] { ExportAvi(AviEntry::Clips); });
+  connect(items[1], &QAction::triggered, this, [this] { ExportClips(ClipExport::Wq); });
+  connect(items[2], &QAction::triggered, this, [this] { ExportClips(ClipExport::Gpx); });
+  connect(items[3], &QAction::triggered, this, [this] { ExportClips(ClipExport::Xml); });
+}
+
+QString ExportCommands::ProposedExportPath(const std::string& name) const {
+  const QString folder = m_form.LastFolder().isEmpty() ? m_program_folder : m_form.LastFolder();
   return QDir(folder).filePath(FromUtf8(name));
 }
 
-bool TForm1::ExportRunning() const { return m_export_running; }
-
-TrackSettings TForm1::CurrentTrackSettings() const { return m_settings.track; }
-
-AviSettings TForm1::CurrentAviSettings() const { return ReadAviSettings(m_ini, m_program_folder.toStdString()); }
-
-void TForm1::SaveBmp1Click() {
-  if (!m_source.IsOpen() || m_export_running) return;
-  const ExportGuard guard(m_export_running);
+void ExportCommands::SaveBmp1Click() {
+  if (!m_source.IsOpen() || m_running) return;
+  const ExportGuard guard(m_running);
   // The file holds the picture as the window shows it now, titles included.
-  PresentShown();
-  m_picture_fresh = true;
-  m_picture->update();
-  const QString chosen = m_prompts.SaveFile(this, ProposedExportPath(m_shown_header.RawDateTime().FileName()),
+  m_form.DrawFrameNow();
+  const QString chosen = m_prompts.SaveFile(&m_form, ProposedExportPath(m_form.ShownHeader().RawDateTime().FileName()),
                                             QStringLiteral("Bitmap (*.bmp)"));
   if (chosen.isEmpty()) return;
-  const ConstPictureView view = m_presentation.Picture();
+  const ConstPictureView view = m_form.MainPresentation().Picture();
   const std::string path = QDir::toNativeSeparators(chosen).toStdString();
   try {
     WriteBmp32(path, view.pixels, view.width, view.height, view.stride);
   } catch (const std::exception& error) {
-    ShowError(m_prompts, this, error);
+    ShowError(m_prompts, &m_form, error);
     return;
   }
-  ShowStatusLine(WrittenLine(QStringLiteral("Кадр %1 x %2 сохранен").arg(view.width).arg(view.height), path, false));
+  m_form.ShowStatusLine(
+      WrittenLine(QStringLiteral("Кадр %1 x %2 сохранен").arg(view.width).arg(view.height), path, false));
 }
 
-void TForm1::wq1Click() {
-  if (!m_source.IsOpen() || m_export_running) return;
-  const ExportGuard guard(m_export_running);
-  m_engine->DisableTimer();
+void ExportCommands::wq1Click() {
+  if (!m_source.IsOpen() || m_running) return;
+  const ExportGuard guard(m_running);
+  m_engine.DisableTimer();
   const std::int64_t position = m_source.Position();
-  const std::optional<std::string> name = StartNameOrReport(m_source, m_engine->BlockStart(), m_prompts, this);
+  const std::optional<std::string> name = StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
   if (!name) return;
-  const QString chosen = m_prompts.SaveFile(this, ProposedExportPath(*name), QStringLiteral("WQ Files (*.wq)"));
+  const QString chosen = m_prompts.SaveFile(&m_form, ProposedExportPath(*name), QStringLiteral("WQ Files (*.wq)"));
   if (chosen.isEmpty()) {
     m_source.SetPosition(position);
     return;
   }
   try {
     const RecordingExportResult result =
-        ExportRecordingBlock(*m_engine, *this, WithExportExtension(chosen.toStdString(), kRecordingExtension),
-                             m_engine->BlockStart(), m_engine->BlockEnd());
-    ShowStatusLine(RecordsWrittenLine(result, result.path));
+        ExportRecordingBlock(m_engine, m_form, WithExportExtension(chosen.toStdString(), kRecordingExtension),
+                             m_engine.BlockStart(), m_engine.BlockEnd());
+    m_form.ShowStatusLine(RecordsWrittenLine(result, result.path));
   } catch (const std::exception& error) {
-    ShowError(m_prompts, this, error);
+    ShowError(m_prompts, &m_form, error);
   }
 }
 
-void TForm1::N11Click() {
-  if (!m_source.IsOpen() || m_export_running) return;
-  const ExportGuard guard(m_export_running);
-  m_engine->DisableTimer();
+void ExportCommands::N11Click() {
+  if (!m_source.IsOpen() || m_running) return;
+  const ExportGuard guard(m_running);
+  m_engine.DisableTimer();
   const std::int64_t position = m_source.Position();
-  const std::optional<std::string> name = StartNameOrReport(m_source, m_engine->BlockStart(), m_prompts, this);
+  const std::optional<std::string> name = StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
   if (!name) return;
-  const QString chosen = m_prompts.SaveFile(this, ProposedExportPath(*name), QStringLiteral("GPX Files (*.gpx)"));
+  const QString chosen = m_prompts.SaveFile(&m_form, ProposedExportPath(*name), QStringLiteral("GPX Files (*.gpx)"));
   if (chosen.isEmpty()) {
     m_source.SetPosition(position);
     return;
   }
   try {
     const GpxExportResult result =
-        ExportGpxBlock(*m_engine, *this, CurrentTrackSettings(), m_spacing,
-                       WithExportExtension(chosen.toStdString(), kGpxExtension), m_engine->BlockStart(),
-                       m_engine->BlockEnd());
-    ShowStatusLine(TrackWrittenLine(result, result.path));
+        ExportGpxBlock(m_engine, m_form, m_form.CurrentTrackSettings(), m_spacing,
+                       WithExportExtension(chosen.toStdString(), kGpxExtension), m_engine.BlockStart(),
+                       m_engine.BlockEnd());
+    m_form.ShowStatusLine(TrackWrittenLine(result, result.path));
   } catch (const std::exception& error) {
-    ShowError(m_prompts, this, error);
+    ShowError(m_prompts, &m_form, error);
   }
 }
 
-void TForm1::SetExportPictureArea(int width, int height) {
-  // The frames are drawn at this size whatever size the window manager
-  // gives the window; the window follows as far as it can.
-  m_export_area = QSize(width, height);
-  if (!m_full_screen) {
-    setMinimumSize(std::min(width, kMinimumClientSize.width()),
-                   std::min(height + m_panel_height, kMinimumClientSize.height()));
-    resize(width, height + m_panel_height);
-  }
-}
+AviExportResult ExportCommands::SaveAvi1Click() { return ExportAvi(AviEntry::Block); }
 
-AviExportResult TForm1::SaveAvi1Click() { return ExportAvi(AviEntry::Block); }
-
-AviExportResult TForm1::RunBatchAvi() {
+AviExportResult ExportCommands::RunBatchAvi() {
   std::unique_ptr<TSplash> splash;
   AviExportResult result;
   if (m_source.IsOpen()) {
@@ -257,27 +249,27 @@ AviExportResult TForm1::RunBatchAvi() {
     try {
       result = ExportAvi(AviEntry::Batch);
     } catch (const std::exception& error) {
-      ShowError(m_prompts, this, error);
+      ShowError(m_prompts, &m_form, error);
     }
     splash.reset();
   }
   // The batch mode ends the program, whatever the export came to.
-  m_batch_avi_target.clear();
-  close();
+  m_form.EndBatchRun();
   return result;
 }
 
-AviExportResult TForm1::ExportAvi(AviEntry entry) {
+AviExportResult ExportCommands::ExportAvi(AviEntry entry) {
   const bool batch = entry == AviEntry::Batch;
   const bool clips = entry == AviEntry::Clips;
-  if (!m_source.IsOpen() || m_export_running || m_engine->Busy()) return {};
-  const std::vector<std::int64_t> positions = clips ? SelectedClipPositions(m_clips, SelectedClipRows()) : std::vector<std::int64_t>();
-  const ExportGuard guard(m_export_running);
+  if (!m_source.IsOpen() || m_running || m_engine.Busy()) return {};
+  const std::vector<std::int64_t> positions =
+      clips ? SelectedClipPositions(m_form.Clips(), SelectedClipRows()) : std::vector<std::int64_t>();
+  const ExportGuard guard(m_running);
   // The export owns the position: searches, the newest clip search and
   // opening another recording wait until it ends.
-  const BusyScope busy(*m_engine);
-  m_engine->DisableTimer();
-  AviSettings keys = CurrentAviSettings();
+  const BusyScope busy(m_engine);
+  m_engine.DisableTimer();
+  AviSettings keys = m_form.CurrentAviSettings();
   // The stored folder ends with its separator; the program's folder taken in
   // its place does not, and the proposed name must not run into it.
   if (!keys.avi_path.empty() && keys.avi_path.back() != '/') keys.avi_path += '/';
@@ -286,26 +278,26 @@ AviExportResult TForm1::ExportAvi(AviEntry entry) {
   AviDialogValues values;
   const std::int64_t position = m_source.Position();
   if (batch) {
-    values.file_name = m_batch_avi_target.toStdString();
+    values.file_name = m_form.BatchAviTarget().toStdString();
   } else if (clips) {
     // The clips are named after the frame shown, not the recording's start.
-    values.file_name = keys.avi_path + m_shown_header.RawDateTime().FileName() + ".avi";
+    values.file_name = keys.avi_path + m_form.ShownHeader().RawDateTime().FileName() + ".avi";
   } else {
-    const std::optional<std::string> name = StartNameOrReport(m_source, m_engine->BlockStart(), m_prompts, this);
+    const std::optional<std::string> name = StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
     if (!name) return {};
     values.file_name = ProposedBlockAviName(keys.avi_path, *name);
   }
   values.rate = 5;
-  values.width = PictureAreaSize().width();
-  values.height = PictureAreaSize().height();
+  values.width = m_form.PictureAreaSize().width();
+  values.height = m_form.PictureAreaSize().height();
   values.pixel_format_index = keys.pixel_format_index;
   values.proportions = keys.proportions;
   values.compression = keys.compression;
   values.multipl = keys.multipl;
   if (!batch) {
-    QWidget* parent = clips && m_clip_list ? static_cast<QWidget*>(m_clip_list.get()) : this;
-    TAviDlgForm dialog(values, m_prompts, [this] { OpenManual(); }, parent);
-    dialog.SetPlaybackRate(RateValue());
+    QWidget* parent = clips && m_form.ClipList() ? static_cast<QWidget*>(m_form.ClipList()) : &m_form;
+    TAviDlgForm dialog(values, m_prompts, [this] { m_form.OpenManual(); }, parent);
+    dialog.SetPlaybackRate(m_form.RateValue());
     if (dialog.exec() != QDialog::Accepted) {
       m_source.SetPosition(position);
       return {};
@@ -315,60 +307,50 @@ AviExportResult TForm1::ExportAvi(AviEntry entry) {
 
   AviSettings after = AviSettingsAfterBuild(values, keys);
   WriteAviSettings(m_ini, after);
-  const AviBuild build = BuildAviProperty(values, m_engine->MainLayout());
+  const AviBuild build = BuildAviProperty(values, m_engine.MainLayout());
   AviExportSettings settings;
   settings.property = build.property;
   settings.compose = build.compose;
   settings.handler = keys.handler;
   settings.show_compressor_dialog = !batch;
-  settings.block_start = m_engine->BlockStart();
-  settings.block_end = m_engine->BlockEnd();
-  MainAviHost host(*this, m_prompts, [this](int w, int h) { SetExportPictureArea(w, h); }, batch);
+  settings.block_start = m_engine.BlockStart();
+  settings.block_end = m_engine.BlockEnd();
+  MainAviHost host(m_form, m_prompts, batch);
   AviExportResult result;
   try {
-    result = clips ? ExportClipsAvi(*m_engine, *this, host, settings, positions, m_search_settings.Step)
-                   : ExportBlockAvi(*m_engine, *this, host, settings);
+    result = clips ? ExportClipsAvi(m_engine, m_form, host, settings, positions, m_form.LastSearchSettings().Step)
+                   : ExportBlockAvi(m_engine, m_form, host, settings);
     if (result.ready) {
-      ShowStatusLine(
-          WrittenLine(QStringLiteral("Сохранено кадров AVI: %1").arg(result.frames), build.property.file_name, result.stopped));
+      m_form.ShowStatusLine(WrittenLine(QStringLiteral("Сохранено кадров AVI: %1").arg(result.frames),
+                                        build.property.file_name, result.stopped));
     }
   } catch (const std::exception& error) {
-    ShowError(m_prompts, this, error);
+    ShowError(m_prompts, &m_form, error);
   }
-  m_export_area = QSize();
-  // The window keeps the size the export gave it; below that it cannot be
-  // made smaller again.
-  setMinimumSize(kMinimumClientSize.boundedTo(size()));
+  m_form.EndExportPictureArea();
   after.handler = result.handler;
   WriteAviSettings(m_ini, after);
   return result;
 }
 
-std::vector<std::int64_t> TForm1::SelectedClipRows() const {
+std::vector<std::int64_t> ExportCommands::SelectedClipRows() const {
   std::vector<std::int64_t> rows;
-  if (!m_clip_list) return rows;
-  for (const QModelIndex& index : m_clip_list->View()->selectionModel()->selectedRows()) rows.push_back(index.row());
+  if (!m_form.ClipList()) return rows;
+  for (const QModelIndex& index : m_form.ClipList()->View()->selectionModel()->selectedRows()) {
+    rows.push_back(index.row());
+  }
   std::sort(rows.begin(), rows.end());
   return rows;
 }
 
-void TForm1::BindClipExports() {
-  QAction* items[] = {m_clip_list->SaveAviAction(), m_clip_list->SaveWqAction(), m_clip_list->SaveGpxAction(),
-                      m_clip_list->ExportXmlAction()};
-  for (QAction* item : items) item->setEnabled(true);
-  connect(items[0], &QAction::triggered, this, [this] { ExportAvi(AviEntry::Clips); });
-  connect(items[1], &QAction::triggered, this, [this] { ExportClips(ClipExport::Wq); });
-  connect(items[2], &QAction::triggered, this, [this] { ExportClips(ClipExport::Gpx); });
-  connect(items[3], &QAction::triggered, this, [this] { ExportClips(ClipExport::Xml); });
-}
-
-void TForm1::ExportClips(ClipExport kind) {
-  if (m_export_running || !m_clip_list) return;
+void ExportCommands::ExportClips(ClipExport kind) {
+  TListForm* list = m_form.ClipList();
+  if (m_running || !list) return;
   // The spreadsheet is written from the list alone; the others read the
   // recording.
   if (kind != ClipExport::Xml && !m_source.IsOpen()) return;
-  const ExportGuard guard(m_export_running);
-  m_engine->DisableTimer();
+  const ExportGuard guard(m_running);
+  m_engine.DisableTimer();
   static constexpr struct {
     const char* filter;
     std::string_view extension;
@@ -376,44 +358,44 @@ void TForm1::ExportClips(ClipExport kind) {
                {"GPX Files (*.gpx)", kGpxExtension},
                {"XML Files (*.xml)", kXmlExtension}};
   const auto& k = kinds[static_cast<int>(kind)];
-  const QString chosen = m_prompts.SaveFile(m_clip_list.get(),
-                                            ProposedExportPath(m_shown_header.RawDateTime().FileName()),
+  const QString chosen = m_prompts.SaveFile(list, ProposedExportPath(m_form.ShownHeader().RawDateTime().FileName()),
                                             QString::fromLatin1(k.filter));
   if (chosen.isEmpty()) return;
   const std::string path = WithExportExtension(chosen.toStdString(), k.extension);
   const std::vector<std::int64_t> rows = SelectedClipRows();
+  const ClipIndex& clips = m_form.Clips();
+  const std::int32_t step = m_form.LastSearchSettings().Step;
   try {
     switch (kind) {
       case ClipExport::Wq: {
-        const RecordingExportResult result = ExportRecordingClips(
-            *m_engine, *this, path, SelectedClipPositions(m_clips, rows), m_search_settings.Step);
-        ShowStatusLine(RecordsWrittenLine(result, path));
+        const RecordingExportResult result =
+            ExportRecordingClips(m_engine, m_form, path, SelectedClipPositions(clips, rows), step);
+        m_form.ShowStatusLine(RecordsWrittenLine(result, path));
         break;
       }
       case ClipExport::Gpx: {
-        const GpxExportResult result = ExportGpxClips(*m_engine, *this, CurrentTrackSettings(), m_spacing, path,
-                                                      SelectedClipPositions(m_clips, rows), m_search_settings.Step);
-        ShowStatusLine(TrackWrittenLine(result, path));
+        const GpxExportResult result = ExportGpxClips(m_engine, m_form, m_form.CurrentTrackSettings(), m_spacing, path,
+                                                      SelectedClipPositions(clips, rows), step);
+        m_form.ShowStatusLine(TrackWrittenLine(result, path));
         break;
       }
       case ClipExport::Xml: {
-        const std::vector<XmlRow> cells = ClipXmlRows(m_clips, rows);
+        const std::vector<XmlRow> cells = ClipXmlRows(clips, rows);
         ExportXmlSpreadsheet(path, cells, m_spacing, m_source.IsOpen() ? &m_source : nullptr);
-        ShowStatusLine(WrittenLine(QStringLiteral("Сохранено строк: %1").arg(rows.size()), path, false));
+        m_form.ShowStatusLine(WrittenLine(QStringLiteral("Сохранено строк: %1").arg(rows.size()), path, false));
         break;
       }
     }
   } catch (const std::exception& error) {
-    ShowError(m_prompts, m_clip_list.get(), error);
+    ShowError(m_prompts, list, error);
   }
 }
 
-bool TForm1::N12Click() {
-  TrackSettings track = CurrentTrackSettings();
-  if (!TGPSsetup::Edit(track, this)) return false;
-  m_settings.track = track;
+bool ExportCommands::N12Click() {
+  TrackSettings track = m_form.CurrentTrackSettings();
+  if (!TGPSsetup::Edit(track, &m_form)) return false;
   // "Показывать координаты " changes the titles of the picture shown.
-  if (m_source.IsOpen()) DrawFrameNow();
+  m_form.SetTrackSettings(track);
   return true;
 }
 
