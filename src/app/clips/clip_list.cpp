@@ -300,7 +300,6 @@ void TListForm::FollowSortedClips(const std::vector<int>& moved_to) {
   m_current_row = follow(m_current_row);
 }
 
-
 void TListForm::SelectAll() { LV->selectAll(); }
 
 void TListForm::OnClick() {

@@ -36,7 +36,8 @@ int RunProgram(ProgramApplication& app, const QStringList& program_args) {
   if (!simulator_error.isEmpty()) prompts.Error(nullptr, simulator_error);
   QtTextRenderer text;
 
-  // The round splash shows for a second while the main window is built.
+  // The round splash stays for a second; it is still up while the main window
+  // is built.
   auto splash = std::make_unique<TSplash>();
   splash->ShowForStart();
 

@@ -35,8 +35,6 @@ bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts)
   return false;
 }
 
-}  // namespace
-
 PlayerSettings PlayerSettings::Read(const IniFile& ini) {
   PlayerSettings s;
   s.un_puck = ini.ReadBool(kAviSave, "UnPuck", s.un_puck);
@@ -44,8 +42,6 @@ PlayerSettings PlayerSettings::Read(const IniFile& ini) {
   s.t_top = ini.ReadInteger(kAviSave, "T_top", s.t_top);
   s.pb_show = ini.ReadBool(kAviSave, "PBShow", s.pb_show);
   s.track = ReadTrackSettings(ini);
-  // A size of 0 or below is no stored size; a larger one than any window is
-  // clamped.
   return s;
 }
 
@@ -59,6 +55,8 @@ void PlayerSettings::WriteExitKeys(IniFile& ini) const {
 
 bool WindowPlacement::Read(const IniFile& ini, const std::string& section) {
   if (!ReadPosition(ini, section)) return false;
+  // A size of 0 or below is no stored size; a larger one than any window is
+  // clamped.
   const int w = ini.ReadInteger(section, "Width", -1);
   const int h = ini.ReadInteger(section, "Height", -1);
   if (w <= 0 || h <= 0) return false;

@@ -11,8 +11,6 @@
 
 namespace wq {
 
-/// The program-wide keys, with their defaults for a missing file or key.
-struct PlayerSettings {
 class Prompts;
 
 /// Writes the settings file at the program's end. A failed write keeps the
@@ -21,6 +19,8 @@ class Prompts;
 /// message box. False when the file could not be written.
 bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts);
 
+/// The program-wide keys, with their defaults for a missing file or key.
+struct PlayerSettings {
   // [AviSave]
   bool un_puck = true;          ///< `UnPuck`: the recording uses the unpacked layout
   int t_left = 0;               ///< `T_left`: kept and written back unchanged
@@ -33,12 +33,6 @@ bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts)
   /// Reads every key; a missing key gives its default.
   static PlayerSettings Read(const IniFile& ini);
 
-  /// Coordinates beyond any arrangement of screens are not a position; sides
-  /// beyond this are no window size. What the file holds is clamped to them
-  /// when read; the screen the window opens on bounds it further.
-  static constexpr int kMaxCoordinate = 1000000;
-  static constexpr int kMaxSide = 32767;
-
   /// Writes the keys the main window owns at exit: `UnPuck`, `T_left`,
   /// `T_top`, the `TrkSave` keys (WriteTrackSettings) and `PBShow`.
   /// The other keys belong to the windows that edit them.
@@ -48,6 +42,12 @@ bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts)
 /// A window's screen placement as its state store keeps it: the position of
 /// the window's frame and the size of its client area.
 struct WindowPlacement {
+  /// Coordinates beyond any arrangement of screens are not a position; sides
+  /// beyond this are no window size. What the file holds is clamped to them
+  /// when read; the screen the window opens on bounds it further.
+  static constexpr int kMaxCoordinate = 1000000;
+  static constexpr int kMaxSide = 32767;
+
   int left = 0;
   int top = 0;
   int width = 0;
