@@ -27,7 +27,7 @@
 #include "export/avi_export.h"
 #include "player/playback_engine.h"
 #include "player/presentation.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 #include "recording/source.h"
 
 namespace {

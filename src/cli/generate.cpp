@@ -12,7 +12,7 @@
 #include "common.h"
 #include "interrupt_guard.h"
 #include "progress_line.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 
 namespace wqtool {
 namespace {

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "recording/encoder.h"
+#include "core/sample/encoder.h"
 #include "recording/layout.h"
 #include "recording_builder.h"
 

@@ -24,7 +24,7 @@
 #include "fake_host.h"
 #include "recording/layout.h"
 #include "recording_builder.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 
 namespace wq::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/export/avi_dialog.h"
 #include "app_fixture.h"
 #include "recording/layout.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 
 namespace wq::test {
 namespace {

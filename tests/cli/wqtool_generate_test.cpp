@@ -15,7 +15,7 @@
 
 #include "recording/frame_header.h"
 #include "recording/frame_walk.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 #include "recording/source.h"
 #include "recording_builder.h"
 #include "wqtool_runner.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 #include "wqtool_runner.h"
 
 namespace wq {

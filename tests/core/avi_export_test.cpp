@@ -17,7 +17,7 @@
 #include "player/playback_engine.h"
 #include "player/presentation.h"
 #include "recording/layout.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 #include "recording/source.h"
 
 namespace wq {

@@ -2,7 +2,7 @@
 // export meets for each arrangement of the marks.
 #include <gtest/gtest.h>
 
-#include "clips/read_step.h"
+#include "core/player/read_step.h"
 #include "export/block_walk.h"
 #include "player/playback_engine.h"
 #include "recording_builder.h"

@@ -15,7 +15,7 @@
 #include "clips/search_pass.h"
 #include "player/playback_engine.h"
 #include "recording/layout.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 #include "recording/source.h"
 #include "recording_builder.h"
 #include "temp_files.h"

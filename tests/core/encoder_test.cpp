@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "recording/decoder.h"
-#include "recording/encoder.h"
+#include "core/sample/encoder.h"
 #include "recording/frame_header.h"
 #include "recording/layout.h"
 

@@ -13,7 +13,7 @@
 #include "export/recording_export_target.h"
 #include "player/playback_engine.h"
 #include "recording/frame_walk.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 #include "mixed_recording.h"
 #include "recording_builder.h"
 #include "temp_files.h"

@@ -23,8 +23,8 @@
 #include "recording/frame_header.h"
 #include "recording/frame_walk.h"
 #include "recording/layout.h"
-#include "recording/sample_font.h"
-#include "recording/sample_generator.h"
+#include "core/sample/sample_font.h"
+#include "core/sample/sample_generator.h"
 #include "recording/source.h"
 
 namespace wq {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "clips/search_settings.h"
 #include "recording/date_time.h"
 #include "recording/frame_header.h"
 
@@ -33,16 +32,6 @@ struct TAItem {
 
 /// The clips of the last search; row i of the clip list shows entry i.
 using ClipIndex = std::vector<TAItem>;
-
-/// The speed and camera tests a frame passes before it becomes a clip: the
-/// speed lies in the inclusive range (when the speed test is on) and the
-/// camera of the frame is ticked.
-bool PassesSpeedAndCamera(const FrameHeader& header, const SearchSettings& settings);
-
-/// The date and time tests of mode B: the frame's date at midnight lies in
-/// [DateFrom, DateTo] and its time of day in [TimeFrom, TimeTo], all
-/// inclusive. A time bound applies to every day of the date range.
-bool PassesDateAndTime(const DateTime& frame_time, const SearchSettings& settings);
 
 /// The entry for the frame whose header is `header`, dated `time`, found at
 /// byte `position` by a pass with step `step`.

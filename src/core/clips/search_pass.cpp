@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "clips/read_step.h"
+#include "core/player/read_step.h"
 #include "player/busy_scope.h"
 #include "player/playback_engine.h"
 #include "recording/source.h"

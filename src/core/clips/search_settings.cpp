@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/recording/frame_header.h"
+
 namespace wq {
 
 namespace {
@@ -39,6 +41,20 @@ bool HoldsNoDate(std::string_view text) {
 
 InvalidTimeError::InvalidTimeError(const std::string& t)
     : std::runtime_error("'" + t + "' is not a valid time"), text(t) {}
+
+bool PassesSpeedAndCamera(const FrameHeader& header, const SearchSettings& settings) {
+  if (settings.SpeedFilterOn && (header.Speed() < settings.SpeedFrom || header.Speed() > settings.SpeedTo))
+    return false;
+  return settings.Cameras[static_cast<std::size_t>(header.ChannelIndex())];
+}
+
+bool PassesDateAndTime(const DateTime& t, const SearchSettings& settings) {
+  const DateTime day{t.year, t.month, t.day, 0, 0, 0};
+  // Whole seconds: a frame exactly at a bound passes it.
+  const int time_of_day = (t.hour * 60 + t.minute) * 60 + t.second;
+  return settings.DateFrom <= day && day <= settings.DateTo && settings.TimeFrom <= time_of_day &&
+         time_of_day <= settings.TimeTo;
+}
 
 DateTime ReadDateField(std::string_view text) {
   text = TrimBlanks(text);

@@ -1,6 +1,6 @@
 #pragma once
-// The search settings that decide which frames the search pass keeps, and
-// the filter dialog ("Фильтр") as plain data: the states of its controls,
+// The search settings that decide which frames the search pass keeps, the
+// tests a frame passes against them, and the filter dialog ("Фильтр") as plain data: the states of its controls,
 // its enabling rules and "Заполнить лист", which turns the controls into the
 // settings. The dialog window and wqtool both build the settings here, so a
 // search from either keeps the same clips.
@@ -14,6 +14,8 @@
 #include "recording/date_time.h"
 
 namespace wq {
+
+class FrameHeader;
 
 /// Largest search step the dialog's spin field reaches.
 inline constexpr std::int32_t kMaxSearchStep = 100000;
@@ -54,6 +56,16 @@ struct SearchSettings {
   int TimeFrom = 0;
   int TimeTo = kSecondsPerDay - 1;
 };
+
+/// The speed and camera tests a frame passes before it becomes a clip: the
+/// speed lies in the inclusive range (when the speed test is on) and the
+/// camera of the frame is ticked.
+bool PassesSpeedAndCamera(const FrameHeader& header, const SearchSettings& settings);
+
+/// The date and time tests of mode B: the frame's date at midnight lies in
+/// [DateFrom, DateTo] and its time of day in [TimeFrom, TimeTo], all
+/// inclusive. A time bound applies to every day of the date range.
+bool PassesDateAndTime(const DateTime& frame_time, const SearchSettings& settings);
 
 /// The date the date fields read from a text that is no date: the empty date
 /// of the date-time scale. As a lower bound it lets every date through, as

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "clips/read_step.h"
+#include "core/player/read_step.h"
 #include "export/block_walk.h"
 #include "export/avi_writer.h"
 #include "player/playback_engine.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "clips/read_step.h"
+#include "core/player/read_step.h"
 #include "export/block_walk.h"
 #include "export/recording_export_target.h"
 #include "export/track_point.h"

@@ -1,6 +1,6 @@
 #include "export/recording_export.h"
 
-#include "clips/read_step.h"
+#include "core/player/read_step.h"
 #include "export/block_walk.h"
 #include "export/recording_export_target.h"
 #include "player/playback_engine.h"

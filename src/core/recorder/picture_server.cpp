@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/recording/decoder.h"
-#include "core/recording/encoder.h"
+#include "core/sample/encoder.h"
 #include "core/recording/frame_header.h"
 #include "core/recording/layout.h"
 #include "core/recording/source.h"

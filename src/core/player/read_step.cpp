@@ -1,7 +1,7 @@
-#include "clips/read_step.h"
+#include "core/player/read_step.h"
 
-#include "player/playback_engine.h"
-#include "recording/source.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

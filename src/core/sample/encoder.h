@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "recording/frame_header.h"
+#include "core/recording/frame_header.h"
 
 namespace wq {
 

@@ -1,13 +1,13 @@
-#include "recording/sample_generator.h"
+#include "core/sample/sample_generator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "recording/frame_header.h"
-#include "recording/layout.h"
-#include "recording/sample_font.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
+#include "core/sample/sample_font.h"
 
 namespace wq {
 

@@ -1,4 +1,4 @@
-#include "recording/sample_font.h"
+#include "core/sample/sample_font.h"
 
 #include <array>
 

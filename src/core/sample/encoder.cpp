@@ -1,11 +1,11 @@
-#include "recording/encoder.h"
+#include "core/sample/encoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-#include "recording/layout.h"
+#include "core/recording/layout.h"
 
 namespace wq {
 

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "recording/date_time.h"
-#include "recording/encoder.h"
+#include "core/recording/date_time.h"
+#include "core/sample/encoder.h"
 
 namespace wq {
 
