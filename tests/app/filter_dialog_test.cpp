@@ -1,7 +1,7 @@
 // The filter dialog "Фильтр": its first states, the enabling rules as the
 // user clicks, "Заполнить лист" building the search settings, an invalid
 // time refused, the states kept between searches, and the buttons that wait
-// for a recording.
+// for a recording, and the dialog's screen position kept.
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
@@ -12,6 +12,7 @@
 
 #include "app/clips/clip_list.h"
 #include "app/clips/filter_dialog.h"
+#include "app/windows/window_placement.h"
 #include "app_fixture.h"
 
 namespace wq::test {
@@ -351,6 +352,43 @@ TEST_F(FilterDialogTest, ControlStatesSurviveToTheNextSearch) {
   EXPECT_EQ(m_settings.SpeedFrom, 30);
   EXPECT_EQ(m_settings.Cameras, (std::array<bool, 4>{true, false, true, true}));
   EXPECT_EQ(m_settings.Step, 250);
+}
+
+TEST_F(FilterDialogTest, OpensWhereItWasLastMovedSearchAfterSearchAndStartAfterStart) {
+  const QPoint moved(150, 110);
+  Open().move(moved);
+  ASSERT_TRUE(WaitUntil([&] { return m_dialog->pos() == moved; }));
+  m_dialog->close();
+  // Gone before the next one opens: a new dialog would otherwise be centred
+  // over the last one, which stood right there.
+  m_dialog.reset();
+  EXPECT_EQ(Open().pos(), moved);
+  m_dialog.reset();
+  // The next start reads the position back from the settings file.
+  const std::string path = m_dir.filePath(QStringLiteral("wqplay.ini")).toStdString();
+  ASSERT_TRUE(m_ini.Save(path));
+  m_ini = IniFile::Load(path);
+  EXPECT_EQ(m_ini.ReadInteger(TTimeFrm::kSection, "Left", -1), moved.x());
+  EXPECT_EQ(m_ini.ReadInteger(TTimeFrm::kSection, "Top", -1), moved.y());
+  EXPECT_EQ(Open().pos(), moved);
+}
+
+TEST_F(FilterDialogTest, AStoredPositionOffTheScreenIsBroughtOntoIt) {
+  TForm1& form = MakeForm();
+  const QRect area = AvailableArea(&form);
+  for (const char* stored : {"Left=-5000\nTop=900000\n", "Left=2147483647\nTop=-2147483648\n"}) {
+    SCOPED_TRACE(stored);
+    m_ini = IniFile::Parse(std::string("[TTimeFrm]\n") + stored);
+    // Over the main window, as the search opens it: the whole dialog, frame
+    // and bottom row included, lies on the screen.
+    TTimeFrm dialog(m_ini, m_prompts, true, m_settings, &form);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
+    dialog.reject();
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "app/common/error_text.h"
 #include "app/common/prompts.h"
+#include "app/windows/window_placement.h"
 #include "recording/source.h"
 
 namespace wq {
@@ -169,6 +170,21 @@ TTimeFrm::TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSe
   btnApplySearch->setEnabled(recording_open);
   RestoreStore();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  RestoreScreenPlacement();
+}
+
+void TTimeFrm::RestoreScreenPlacement() {
+  WindowPlacement placement;
+  if (!placement.ReadPosition(m_ini, kSection)) return;  // first shown centred over the main window
+  // The fixed size is known once the layout has run. The frame is not known
+  // before the dialog is shown: the main window's stands for it, so that the
+  // bottom row with "Заполнить лист" stays on the screen too.
+  ensurePolished();
+  layout()->activate();
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  QSize frame(0, 0);
+  if (owner != nullptr && owner->isVisible()) frame = owner->frameGeometry().size() - owner->size();
+  move(FitPosition(placement.left, placement.top, size() + frame, AvailableArea(owner != nullptr ? owner : this)));
 }
 
 void TTimeFrm::BuildControls() {
@@ -421,6 +437,8 @@ void TTimeFrm::SaveStore() {
 
 void TTimeFrm::done(int result) {
   SaveStore();
+  // The dialog's size is fixed: its position is all of its placement.
+  PlacementOf(*this).WritePosition(m_ini, kSection);
   QDialog::done(result);
 }
 

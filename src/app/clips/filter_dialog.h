@@ -3,8 +3,8 @@
 // bounds on date, time of day, speed and camera and the search step. Its
 // states are the core's FilterDialogState; a click on a check box runs the
 // core's enabling rules and "Заполнить лист" the core's FillList. It is
-// created for each search and destroyed after it; its control states survive
-// in `wqplay.ini`.
+// created for each search and destroyed after it; its control states and its
+// screen position survive in `wqplay.ini`.
 
 #include <QDialog>
 #include <optional>
@@ -46,7 +46,7 @@ class TTimeFrm : public QDialog {
 
   /// Builds the dialog over `settings` (whose mode flags it clears, so that
   /// any way out but "Заполнить лист" leaves no mode) and restores the
-  /// control states from `ini`. The buttons are enabled only when
+  /// control states and position from `ini`. The buttons are enabled only when
   /// `recording_open`. Errors are reported through `prompts`. A date field
   /// that comes on empty shows the recording's first ("От") or last ("До")
   /// day from `dates`, or today without them.
@@ -56,7 +56,7 @@ class TTimeFrm : public QDialog {
   /// The controls as the core's state.
   FilterDialogState State() const;
 
-  /// Saves the control states whenever the dialog closes.
+  /// Saves the control states and the position whenever the dialog closes.
   void done(int result) override;
 
  private:
@@ -67,6 +67,7 @@ class TTimeFrm : public QDialog {
   void FillListClick();
   void RestoreStore();
   void SaveStore();
+  void RestoreScreenPlacement();
 
   IniFile& m_ini;
   Prompts& m_prompts;
