@@ -61,8 +61,8 @@ TEST_F(Documents, ManualNamesEveryMenuItemAndButton) {
   TForm1& form = MakeForm(std::nullopt, false);
   TPBStretch* panel = form.CreateControlPanel();
   QStringList names;
-  MenuTexts(form.WindowMenu(), names);
-  MenuTexts(form.BarsMenu(), names);
+  MenuTexts(form.Menus().WindowMenu(), names);
+  MenuTexts(form.Menus().BarsMenu(), names);
   MenuTexts(form.Pip()->Menu(), names);
   // The buttons by their captions or, where they have a picture, their hints.
   for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(panel)}) {

@@ -633,15 +633,15 @@ TEST_F(Main, FlipMirrorsTheHeldFrameAtOnce) {
 
 TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
   TForm1& form = MakeForm();
-  EXPECT_EQ(MenuTexts(form.WindowMenu()),
+  EXPECT_EQ(MenuTexts(form.Menus().WindowMenu()),
             (QStringList{"Открыть Файл", "Открыть Диск", "Панель управления", "-", "Канал 1", "Канал 2", "Канал 3",
                          "Канал 4", "Все", "QUAD", "-", "-", "GPS трекер", "Последний клип", "-", "Эксперт",
                          "Настройка KTD-WQxx", "Кнопки", "-", "О программе", "ReadMe.txt", "Выход"}));
   form.OpenRecording(DataFile("packed-mono.wq"), false);
-  EXPECT_EQ(MenuTexts(form.WindowMenu()).mid(10, 6),
+  EXPECT_EQ(MenuTexts(form.Menus().WindowMenu()).mid(10, 6),
             (QStringList{"-", "Сохранить в формате *.avi", "Сохранить в формате *.wq",
                          "Сохранить оригинал на карту", "Сохранить кадр *.bmp", "-"}));
-  EXPECT_EQ(MenuTexts(form.BarsMenu()),
+  EXPECT_EQ(MenuTexts(form.Menus().BarsMenu()),
             (QStringList{"Панель управления", "-", "Отметить начало блока", "Отметить конец блока",
                          "Поиск по условию...", "Снять отметки", "-", "О программе"}));
   EXPECT_EQ(MenuTexts(form.findChild<QMenu*>(QStringLiteral("GpsMenu1"))),

@@ -36,6 +36,7 @@
 #include "app/common/prompts.h"
 #include "app/export/export_commands.h"
 #include "app/player/bar_widgets.h"
+#include "app/player/main_menus.h"
 #include "app/player/picture_area.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
@@ -47,11 +48,7 @@ namespace wq {
 
 namespace {
 
-constexpr int kLayouts = 6;
-// Window menu order of the camera items: the cameras, "Все", "QUAD".
-constexpr int kLayoutMenuOrder[kLayouts] = {1, 2, 3, 4, 0, 5};
-constexpr const char* kLayoutItemNames[kLayouts] = {"N2", "Chanel1", "Chanel2", "Chanel3", "Chanel4", "QUAD1"};
-constexpr const char* kLayoutItemTexts[kLayouts] = {"Все", "Канал 1", "Канал 2", "Канал 3", "Канал 4", "QUAD"};
+constexpr int kLayouts = MainMenus::kLayouts;
 constexpr const char* kLayoutComboTexts[kLayouts] = {"Все", "1 Канал", "2 Канал", "3 Канал", "4 Канал", "Quad"};
 
 // Rows of the bottom panel (their y positions stay as built).
@@ -69,12 +66,6 @@ char DecimalSeparator() {
 }
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QAction* NamedAction(QObject* parent, const char* name, const QString& text) {
-  auto* action = new QAction(text, parent);
-  action->setObjectName(QString::fromLatin1(name));
-  return action;
-}
 
 QToolButton* PanelButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
   auto* button = new QToolButton(parent);
@@ -123,11 +114,13 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   connect(m_picture, &PictureArea::Clicked, this, &TForm1::OnPictureClicked);
   connect(m_picture, &PictureArea::DoubleClicked, this, &TForm1::ToggleFullScreen);
 
+  m_menus = new MainMenus(this);
   BuildPanel();
   BuildToolBar();
-  BuildMenus();
+  WireMenus();
   m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
-  m_exports->BindWindowItems({SaveBmp1, SaveWq1, SaveGpx1, SaveAvi1, GpsSetup1});
+  m_exports->BindWindowItems(
+      {m_menus->SaveBmp1, m_menus->SaveWq1, m_menus->SaveGpx1, m_menus->SaveAvi1, m_menus->GpsSetup1});
   RestoreState();
   SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
   ShowPanelControls();
@@ -186,7 +179,8 @@ void TForm1::BuildPanel() {
             [this, end_bar](int x, bool left) { m_engine->BlockBarDrag(end_bar, x, left); });
   }
   for (ProgressBarWidget* bar : {pbAll, pbBlockStart, pbBlockEnd}) {
-    connect(bar, &ProgressBarWidget::ContextMenuAsked, this, [this](const QPoint& at) { m_bars_menu->popup(at); });
+    connect(bar, &ProgressBarWidget::ContextMenuAsked, this,
+            [this](const QPoint& at) { m_menus->BarsMenu()->popup(at); });
   }
 
   ButtonTab = PanelButton(Panel2, "ButtonTab", QStringLiteral(">"), QStringLiteral("Выбор панели"));
@@ -267,35 +261,13 @@ void TForm1::BuildToolBar() {
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
 
-  OpenFile1 = NamedAction(this, "OpenFile1", QStringLiteral("Открыть Файл"));
-  OpenFile1->setIcon(DrawnIcon(IconKind::OpenFile));
-  OpenFile1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  connect(OpenFile1, &QAction::triggered, this, &TForm1::OpenFile1Click);
-  OpenDisk1 = NamedAction(this, "OpenDisk1", QStringLiteral("Открыть Диск"));
-  OpenDisk1->setIcon(DrawnIcon(IconKind::OpenDisk));
-  OpenDisk1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  connect(OpenDisk1, &QAction::triggered, this, &TForm1::OpenDisk1Click);
-
-  PrevFrame = NamedAction(this, "PrevFrame", QStringLiteral("Предыдущий кадр"));
-  PrevFrame->setIcon(DrawnIcon(IconKind::Previous));
-  connect(PrevFrame, &QAction::triggered, this, [this] { m_engine->PreviousFrameCommand(); });
-  PlayPause = NamedAction(this, "PlayPause", QStringLiteral("Просмотр "));
-  PlayPause->setIcon(DrawnIcon(IconKind::Play));
-  connect(PlayPause, &QAction::triggered, this, [this] { m_engine->PlayPauseCommand(); });
-  StopPlay = NamedAction(this, "StopPlay", QStringLiteral("Остановить"));
-  StopPlay->setIcon(DrawnIcon(IconKind::Stop));
-  connect(StopPlay, &QAction::triggered, this, [this] { m_engine->StopCommand(); });
-  NextFrame = NamedAction(this, "NextFrame", QStringLiteral("Следующий кадр"));
-  NextFrame->setIcon(DrawnIcon(IconKind::Next));
-  connect(NextFrame, &QAction::triggered, this, [this] { m_engine->NextFrameCommand(); });
-
-  ToolBar1->addAction(OpenFile1);
-  ToolBar1->addAction(OpenDisk1);
+  ToolBar1->addAction(m_menus->OpenFile1);
+  ToolBar1->addAction(m_menus->OpenDisk1);
   ToolBar1->addSeparator();
-  ToolBar1->addAction(PrevFrame);
-  ToolBar1->addAction(PlayPause);
-  ToolBar1->addAction(StopPlay);
-  ToolBar1->addAction(NextFrame);
+  ToolBar1->addAction(m_menus->PrevFrame);
+  ToolBar1->addAction(m_menus->PlayPause);
+  ToolBar1->addAction(m_menus->StopPlay);
+  ToolBar1->addAction(m_menus->NextFrame);
   for (QAction* action : ToolBar1->actions()) {
     if (QWidget* button = ToolBar1->widgetForAction(action)) {
       button->setObjectName(QStringLiteral("tb") + action->objectName());
@@ -334,13 +306,8 @@ void TForm1::BuildToolBar() {
   ToolBar1->addWidget(cboxCANEL);
   ToolBar1->addSeparator();
 
-  // The player has no navigator map: its button cannot be switched on.
-  NavigatorButton = NamedAction(this, "NavigatorButton", QStringLiteral("Навигатор"));
-  NavigatorButton->setIcon(DrawnIcon(IconKind::Navigator));
-  NavigatorButton->setCheckable(true);
-  NavigatorButton->setEnabled(false);
-  ToolBar1->addAction(NavigatorButton);
-  ToolBar1->widgetForAction(NavigatorButton)->setObjectName(QStringLiteral("tbNavigator"));
+  ToolBar1->addAction(m_menus->NavigatorButton);
+  ToolBar1->widgetForAction(m_menus->NavigatorButton)->setObjectName(QStringLiteral("tbNavigator"));
   ToolBar1->addSeparator();
 
   CheckBox1 = PanelCheckBox(ToolBar1, "CheckBox1", QStringLiteral("Титры"));
@@ -355,168 +322,53 @@ void TForm1::BuildToolBar() {
   ToolBar1->addWidget(cbPIP);
 }
 
-void TForm1::BuildMenus() {
-  m_window_menu = new QMenu(this);
-  m_window_menu->setObjectName(QStringLiteral("PopupMenu1"));
-  m_bars_menu = new QMenu(this);
-  m_bars_menu->setObjectName(QStringLiteral("PopupMenu2"));
-
-  // The two "Панель управления" items are checked together.
-  PanelItem1 = NamedAction(this, "PanelItem1", QStringLiteral("Панель управления"));
-  PanelItem2 = NamedAction(this, "PanelItem2", QStringLiteral("Панель управления"));
-  for (QAction* item : {PanelItem1, PanelItem2}) {
-    item->setCheckable(true);
+void TForm1::WireMenus() {
+  MainMenus& m = *m_menus;
+  connect(m.OpenFile1, &QAction::triggered, this, &TForm1::OpenFile1Click);
+  connect(m.OpenDisk1, &QAction::triggered, this, &TForm1::OpenDisk1Click);
+  connect(m.PrevFrame, &QAction::triggered, this, [this] { m_engine->PreviousFrameCommand(); });
+  connect(m.PlayPause, &QAction::triggered, this, [this] { m_engine->PlayPauseCommand(); });
+  connect(m.StopPlay, &QAction::triggered, this, [this] { m_engine->StopCommand(); });
+  connect(m.NextFrame, &QAction::triggered, this, [this] { m_engine->NextFrameCommand(); });
+  connect(m.Run1, &QAction::triggered, this, [this] { m_engine->PlayPauseCommand(); });
+  for (QAction* item : {m.PanelItem1, m.PanelItem2}) {
     connect(item, &QAction::triggered, this, [this] { SetControlPanelShown(!m_settings.pb_show); });
   }
-
-  // The play/pause item is not shown; it carries Ctrl+R.
-  Run1 = NamedAction(this, "Run1", QStringLiteral("Run1"));
-  Run1->setCheckable(true);
-  Run1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  connect(Run1, &QAction::triggered, this, [this] { m_engine->PlayPauseCommand(); });
-
-  m_layout_group = new QActionGroup(this);
-  m_layout_group->setExclusive(true);
-  for (int i = 0; i < kLayouts; ++i) {
-    m_layout_items[i] = NamedAction(this, kLayoutItemNames[i], QString::fromUtf8(kLayoutItemTexts[i]));
-    m_layout_items[i]->setCheckable(true);
-    m_layout_group->addAction(m_layout_items[i]);
-    connect(m_layout_items[i], &QAction::triggered, this, [this, i] { ChooseLayoutItem(i); });
+  for (int i = 0; i < MainMenus::kLayouts; ++i) {
+    connect(m.LayoutItems[i], &QAction::triggered, this, [this, i] { ChooseLayoutItem(i); });
   }
-
-  SaveAvi1 = NamedAction(this, "SaveAvi1", QStringLiteral("Сохранить в формате *.avi"));
-  SaveWq1 = NamedAction(this, "SaveWq1", QStringLiteral("Сохранить в формате *.wq"));
-  SaveCard1 = NamedAction(this, "SaveCard1", QStringLiteral("Сохранить оригинал на карту"));
-  SaveBmp1 = NamedAction(this, "SaveBmp1", QStringLiteral("Сохранить кадр *.bmp"));
-  SaveGpx1 = NamedAction(this, "SaveGpx1", QStringLiteral("Сохранить GPX файл"));
-  // They are shown while a recording is open; the export commands enable
-  // those the player writes (the card copy stays disabled).
-  for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setEnabled(false);
-  connect(BtnGPS, &QToolButton::clicked, SaveGpx1, &QAction::trigger);
-  connect(BtnWQ, &QToolButton::clicked, SaveWq1, &QAction::trigger);
-  connect(BtnAVI, &QToolButton::clicked, SaveAvi1, &QAction::trigger);
-  connect(BtnBMP, &QToolButton::clicked, SaveBmp1, &QAction::trigger);
-  for (auto [button, item] : {std::pair{BtnGPS, SaveGpx1}, std::pair{BtnWQ, SaveWq1}, std::pair{BtnAVI, SaveAvi1},
-                              std::pair{BtnBMP, SaveBmp1}}) {
+  connect(BtnGPS, &QToolButton::clicked, m.SaveGpx1, &QAction::trigger);
+  connect(BtnWQ, &QToolButton::clicked, m.SaveWq1, &QAction::trigger);
+  connect(BtnAVI, &QToolButton::clicked, m.SaveAvi1, &QAction::trigger);
+  connect(BtnBMP, &QToolButton::clicked, m.SaveBmp1, &QAction::trigger);
+  for (auto [button, item] : {std::pair{BtnGPS, m.SaveGpx1}, std::pair{BtnWQ, m.SaveWq1},
+                              std::pair{BtnAVI, m.SaveAvi1}, std::pair{BtnBMP, m.SaveBmp1}}) {
     FollowEnabled(button, item);
   }
-
-  QMenu* w = m_window_menu;
-  w->addAction(OpenFile1);
-  w->addAction(OpenDisk1);
-  w->addAction(PanelItem1);
-  w->addSeparator();
-  for (int i : kLayoutMenuOrder) w->addAction(m_layout_items[i]);
-  w->addSeparator();
-  w->addAction(SaveAvi1);
-  w->addAction(SaveWq1);
-  w->addAction(SaveCard1);
-  w->addAction(SaveBmp1);
-  w->addSeparator();
-  QMenu* gps = w->addMenu(QStringLiteral("GPS трекер"));
-  gps->setObjectName(QStringLiteral("GpsMenu1"));
-  gps->menuAction()->setObjectName(QStringLiteral("GPS1"));
-  GpsSetup1 = gps->addAction(QStringLiteral("Настройка"));
-  GpsSetup1->setObjectName(QStringLiteral("GpsSetup1"));
-  GpsSetup1->setEnabled(false);
-  Navigator1 = gps->addAction(QStringLiteral("Навигатор"));
-  Navigator1->setObjectName(QStringLiteral("Navigator1"));
-  Navigator1->setCheckable(true);
-  Navigator1->setEnabled(false);
-  gps->addAction(SaveGpx1);
-  QAction* last_clip = w->addAction(QStringLiteral("Последний клип"));
-  last_clip->setObjectName(QStringLiteral("LastClip1"));
-  connect(last_clip, &QAction::triggered, this, [this] { LastClick(); });
-  w->addSeparator();
-  QMenu* expert = w->addMenu(QStringLiteral("Эксперт"));
-  expert->setObjectName(QStringLiteral("ExpertMenu1"));
-  expert->menuAction()->setObjectName(QStringLiteral("Expert1"));
-  auto* layout_switch = new QActionGroup(this);
-  Time1 = NamedAction(this, "Time1", QStringLiteral("Time"));
-  Picture1 = NamedAction(this, "Picture1", QStringLiteral("Picture"));
-  for (QAction* item : {Time1, Picture1}) {
-    item->setCheckable(true);
-    layout_switch->addAction(item);
-    expert->addAction(item);
-  }
-  connect(Time1, &QAction::triggered, this, [this] { SetUnpackedLayout(false); });
-  connect(Picture1, &QAction::triggered, this, [this] { SetUnpackedLayout(true); });
-  NCount = expert->addAction(QStringLiteral("Счетчик"));
-  NCount->setObjectName(QStringLiteral("NCount"));
-  NCount->setCheckable(true);
-  QAction* init_sd = expert->addAction(QStringLiteral("Init SD-card"));
-  init_sd->setObjectName(QStringLiteral("InitSD1"));
-  init_sd->setEnabled(false);
-  QAction* setup = w->addAction(QStringLiteral("Настройка KTD-WQxx"));
-  setup->setObjectName(QStringLiteral("Setup1"));
-  setup->setEnabled(false);
-  QMenu* buttons = w->addMenu(QStringLiteral("Кнопки"));
-  buttons->setObjectName(QStringLiteral("ButtonsMenu1"));
-  buttons->menuAction()->setObjectName(QStringLiteral("Buttons1"));
-  for (const auto& [name, text] : {std::pair{"LockButtons1", "Блокировать"}, std::pair{"UnlockButtons1", "Разблокировать"}}) {
-    QAction* item = buttons->addAction(QString::fromUtf8(text));
-    item->setObjectName(QString::fromLatin1(name));
-    item->setEnabled(false);
-  }
-  w->addSeparator();
-  QAction* about = w->addAction(QStringLiteral("О программе"));
-  about->setObjectName(QStringLiteral("About1"));
-  connect(about, &QAction::triggered, this, [this] { OpenManual(); });
-  QAction* readme = w->addAction(QStringLiteral("ReadMe.txt"));
-  readme->setObjectName(QStringLiteral("ReadMe1"));
-  connect(readme, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("ReadMe.txt")); });
-  QAction* exit = w->addAction(QStringLiteral("Выход"));
-  exit->setObjectName(QStringLiteral("Exit1"));
-  connect(exit, &QAction::triggered, this, &QWidget::close);
-
-  QMenu* b = m_bars_menu;
-  b->addAction(PanelItem2);
-  b->addSeparator();
-  MarkStart1 = b->addAction(QStringLiteral("Отметить начало блока"));
-  MarkStart1->setObjectName(QStringLiteral("MarkStart1"));
-  MarkStart1->setCheckable(true);
-  connect(MarkStart1, &QAction::triggered, this, [this] { m_engine->MarkStart(); BarsChanged(); });
-  MarkEnd1 = b->addAction(QStringLiteral("Отметить конец блока"));
-  MarkEnd1->setObjectName(QStringLiteral("MarkEnd1"));
-  MarkEnd1->setCheckable(true);
-  connect(MarkEnd1, &QAction::triggered, this, [this] { m_engine->MarkEnd(); BarsChanged(); });
-  Find1 = b->addAction(QStringLiteral("Поиск по условию..."));
-  Find1->setObjectName(QStringLiteral("Find1"));
-  connect(Find1, &QAction::triggered, this, [this] { N17Click(); });
-  ClearMarks1 = b->addAction(QStringLiteral("Снять отметки"));
-  ClearMarks1->setObjectName(QStringLiteral("ClearMarks1"));
-  connect(ClearMarks1, &QAction::triggered, this, [this] { m_engine->ResetMarks(); });
-  b->addSeparator();
-  QAction* about2 = b->addAction(QStringLiteral("О программе"));
-  about2->setObjectName(QStringLiteral("About2"));
-  connect(about2, &QAction::triggered, this, [this] { OpenManual(); });
-
-  // Shortcuts work in the whole window, menus open or not; Esc closes it.
-  auto* close_key = NamedAction(this, "CloseKey", QStringLiteral("Esc"));
-  close_key->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(close_key, &QAction::triggered, this, &QWidget::close);
-  // The keys of any video player, beside the ones above. An edit field with
-  // the focus (the rate field) keeps the keys it edits with: it claims them
-  // before a shortcut sees them.
-  PlayPause->setShortcut(QKeySequence(Qt::Key_Space));
-  PrevFrame->setShortcut(QKeySequence(Qt::Key_Left));
-  NextFrame->setShortcut(QKeySequence(Qt::Key_Right));
-  auto* first_key = NamedAction(this, "FirstFrameKey", QStringLiteral("Home"));
-  first_key->setShortcut(QKeySequence(Qt::Key_Home));
-  connect(first_key, &QAction::triggered, this, [this] {
+  connect(m.LastClip1, &QAction::triggered, this, [this] { LastClick(); });
+  connect(m.Time1, &QAction::triggered, this, [this] { SetUnpackedLayout(false); });
+  connect(m.Picture1, &QAction::triggered, this, [this] { SetUnpackedLayout(true); });
+  for (QAction* about : {m.About1, m.About2}) connect(about, &QAction::triggered, this, [this] { OpenManual(); });
+  connect(m.ReadMe1, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("ReadMe.txt")); });
+  connect(m.Exit1, &QAction::triggered, this, &QWidget::close);
+  connect(m.MarkStart1, &QAction::triggered, this, [this] {
+    m_engine->MarkStart();
+    BarsChanged();
+  });
+  connect(m.MarkEnd1, &QAction::triggered, this, [this] {
+    m_engine->MarkEnd();
+    BarsChanged();
+  });
+  connect(m.Find1, &QAction::triggered, this, [this] { N17Click(); });
+  connect(m.ClearMarks1, &QAction::triggered, this, [this] { m_engine->ResetMarks(); });
+  connect(m.CloseKey, &QAction::triggered, this, &QWidget::close);
+  connect(m.FirstFrameKey, &QAction::triggered, this, [this] {
     // As a press at the left end of the main bar.
     if (m_source.IsOpen()) m_engine->MainBarPress(0, MouseButton::Left);
   });
-  auto* newest_key = NamedAction(this, "NewestFrameKey", QStringLiteral("End"));
-  newest_key->setShortcut(QKeySequence(Qt::Key_End));
-  connect(newest_key, &QAction::triggered, this, [this] { LastClick(); });
-  auto* full_screen_key = NamedAction(this, "FullScreenKey", QStringLiteral("F11"));
-  full_screen_key->setShortcut(QKeySequence(Qt::Key_F11));
-  connect(full_screen_key, &QAction::triggered, this, &TForm1::ToggleFullScreen);
-  // The toolbar is hidden while the floating panel is on; the window itself
-  // keeps the transport keys working.
-  addActions({OpenFile1, OpenDisk1, Run1, close_key, PrevFrame, PlayPause, NextFrame, first_key, newest_key,
-              full_screen_key});
+  connect(m.NewestFrameKey, &QAction::triggered, this, [this] { LastClick(); });
+  connect(m.FullScreenKey, &QAction::triggered, this, &TForm1::ToggleFullScreen);
+  addActions(m.WindowShortcuts());
 }
 
 // ---- Window state store ------------------------------------------------------------
@@ -537,15 +389,15 @@ void TForm1::RestoreState() {
     }
   }
   // `PBShow` decides the panel; both of its items show it.
-  PanelItem1->setChecked(m_settings.pb_show);
-  PanelItem2->setChecked(m_settings.pb_show);
+  m_menus->PanelItem1->setChecked(m_settings.pb_show);
+  m_menus->PanelItem2->setChecked(m_settings.pb_show);
   // The layout switch follows `UnPuck`: the two items only show it.
-  Time1->setChecked(!m_source.Unpacked());
-  Picture1->setChecked(m_source.Unpacked());
+  m_menus->Time1->setChecked(!m_source.Unpacked());
+  m_menus->Picture1->setChecked(m_source.Unpacked());
   cboxSIZE->setCurrentIndex(state.size_index);
-  NCount->setChecked(state.counter_view);
-  Navigator1->setChecked(state.navigator && Navigator1->isEnabled());
-  NavigatorButton->setChecked(Navigator1->isChecked());
+  m_menus->NCount->setChecked(state.counter_view);
+  m_menus->Navigator1->setChecked(state.navigator && m_menus->Navigator1->isEnabled());
+  m_menus->NavigatorButton->setChecked(m_menus->Navigator1->isChecked());
   if (state.has_rate) SetRate(state.rate);
   {
     // Restoring states applies them without presenting anything yet.
@@ -571,14 +423,14 @@ MainWindowState TForm1::CurrentState() const {
   // In full screen the window's own placement is the one to come back to.
   s.placement = PlacementOf(*this, m_full_screen ? m_normal_geometry : QRect());
   s.has_placement = true;
-  s.time = Time1->isChecked();
-  s.picture = Picture1->isChecked();
+  s.time = m_menus->Time1->isChecked();
+  s.picture = m_menus->Picture1->isChecked();
   s.size_index = cboxSIZE->currentIndex();
   s.layout_index = cboxCANEL->currentIndex();
-  s.panel_item1 = PanelItem1->isChecked();
-  s.panel_item2 = PanelItem2->isChecked();
-  s.counter_view = NCount->isChecked();
-  s.navigator = Navigator1->isChecked();
+  s.panel_item1 = m_menus->PanelItem1->isChecked();
+  s.panel_item2 = m_menus->PanelItem2->isChecked();
+  s.counter_view = m_menus->NCount->isChecked();
+  s.navigator = m_menus->Navigator1->isChecked();
   s.rate = seRate->value();
   s.has_rate = true;
   s.gamma_on = cbGamma->isChecked();
@@ -586,7 +438,7 @@ MainWindowState TForm1::CurrentState() const {
   s.black_white = CheckBox5->isChecked();
   s.flip = CheckBox6->isChecked();
   s.flop = CheckBox7->isChecked();
-  for (int i = 0; i < kLayouts; ++i) s.layout_items[i] = m_layout_items[i]->isChecked();
+  for (int i = 0; i < kLayouts; ++i) s.layout_items[i] = m_menus->LayoutItems[i]->isChecked();
   s.pip = cbPIP->isChecked();
   return s;
 }
@@ -680,8 +532,8 @@ int TForm1::SizeIndex() const { return cboxSIZE->currentIndex(); }
 
 void TForm1::SetControlPanelShown(bool shown) {
   m_settings.pb_show = shown;
-  PanelItem1->setChecked(shown);
-  PanelItem2->setChecked(shown);
+  m_menus->PanelItem1->setChecked(shown);
+  m_menus->PanelItem2->setChecked(shown);
   if (m_panel) m_panel->setVisible(shown);
   SetPanelHeight(m_full_screen ? 0 : shown ? kPanelSlim : kPanelFull);
   ShowPanelControls();
@@ -730,7 +582,7 @@ PresentationSettings TForm1::CurrentPresentationSettings() const {
   s.gamma = slideGamma->value();
   s.sharpen = slideSharpen->value();
   s.titles = CheckBox1->isChecked();
-  s.counter_view = NCount->isChecked();
+  s.counter_view = m_menus->NCount->isChecked();
   s.ll_view = m_settings.track.LLView;
   return s;
 }
@@ -826,8 +678,8 @@ void TForm1::PresentPip() {
 void TForm1::ResetPanelSeek() { emit PanelSeekReset(); }
 
 void TForm1::RunChanged(bool run) {
-  Run1->setChecked(run);
-  PlayPause->setIcon(DrawnIcon(run ? IconKind::Pause : IconKind::Play));
+  m_menus->Run1->setChecked(run);
+  m_menus->PlayPause->setIcon(DrawnIcon(run ? IconKind::Pause : IconKind::Play));
   emit RunStateChanged(run);
 }
 
@@ -859,8 +711,8 @@ void TForm1::BarsChanged() {
     widget->setVisible(state->visible);
     widget->raise();
   }
-  MarkStart1->setChecked(m_engine->StartMarked());
-  MarkEnd1->setChecked(m_engine->EndMarked());
+  m_menus->MarkStart1->setChecked(m_engine->StartMarked());
+  m_menus->MarkEnd1->setChecked(m_engine->EndMarked());
 }
 
 // ---- Opening -------------------------------------------------------------------------------------
@@ -890,11 +742,12 @@ bool TForm1::OpenRecording(const QString& path, bool disk) {
 void TForm1::UpdateSourceControls() {
   const bool open = m_source.IsOpen();
   setWindowTitle(open ? FromUtf8(m_source.Caption(DecimalSeparator())) : QStringLiteral("WQ Play"));
-  for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setVisible(open);
+  const MainMenus& m = *m_menus;
+  for (QAction* item : {m.SaveAvi1, m.SaveWq1, m.SaveCard1, m.SaveBmp1, m.SaveGpx1}) item->setVisible(open);
   for (QToolButton* button : {BtnGPS, BtnWQ, BtnAVI, BtnBMP}) button->setVisible(open);
-  for (QAction* action : {PrevFrame, PlayPause, StopPlay, NextFrame, Run1}) action->setEnabled(open);
-  Time1->setChecked(!m_source.Unpacked());
-  Picture1->setChecked(m_source.Unpacked());
+  for (QAction* action : {m.PrevFrame, m.PlayPause, m.StopPlay, m.NextFrame, m.Run1}) action->setEnabled(open);
+  m.Time1->setChecked(!m_source.Unpacked());
+  m.Picture1->setChecked(m_source.Unpacked());
   RunChanged(m_engine->Run());
   emit SourceOpenChanged(open);
 }
@@ -994,8 +847,8 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::SetUnpackedLayout(bool unpacked) {
   // The engine rescales the main bar and the marks to the new Unit size.
   m_engine->SetUnpacked(unpacked);
-  Time1->setChecked(!unpacked);
-  Picture1->setChecked(unpacked);
+  m_menus->Time1->setChecked(!unpacked);
+  m_menus->Picture1->setChecked(unpacked);
 }
 
 // ---- Settings -------------------------------------------------------------------------------
@@ -1003,7 +856,7 @@ void TForm1::SetUnpackedLayout(bool unpacked) {
 void TForm1::SetLayoutIndex(int index) {
   if (index < 0 || index >= kLayouts) return;
   if (cboxCANEL->currentIndex() != index) cboxCANEL->setCurrentIndex(index);
-  m_layout_items[index]->setChecked(true);
+  m_menus->LayoutItems[index]->setChecked(true);
   m_engine->SetMainLayout(static_cast<CameraLayout>(index));
   emit LayoutIndexChanged(index);
 }
@@ -1055,8 +908,9 @@ bool TForm1::PipChecked() const { return cbPIP->isChecked(); }
 bool TForm1::BlackWhite() const { return CheckBox5->isChecked(); }
 
 MainWindowActions TForm1::Actions() const {
-  return {OpenFile1, OpenDisk1, PrevFrame, PlayPause, StopPlay, NextFrame,
-          NavigatorButton, Find1, SaveGpx1, SaveWq1, SaveAvi1, SaveBmp1};
+  const MainMenus& m = *m_menus;
+  return {m.OpenFile1, m.OpenDisk1, m.PrevFrame, m.PlayPause, m.StopPlay, m.NextFrame,
+          m.NavigatorButton, m.Find1, m.SaveGpx1, m.SaveWq1, m.SaveAvi1, m.SaveBmp1};
 }
 
 void TForm1::OnPictureClicked() { m_engine->PictureClick(); }
@@ -1077,7 +931,7 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-  m_window_menu->popup(event->globalPos());
+  m_menus->WindowMenu()->popup(event->globalPos());
   event->accept();
 }
 
@@ -1152,7 +1006,7 @@ TPIP* TForm1::CreatePipWindow() {
 TListForm* TForm1::CreateClipList() {
   if (m_clip_list) return m_clip_list.get();
   m_clip_list = std::make_unique<TListForm>(m_ini, *m_engine, m_source, *this, m_clips,
-                                            [this] { return NCount->isChecked(); });
+                                            [this] { return m_menus->NCount->isChecked(); });
   // The play-back of the selected clips runs until Run is cleared, at the
   // playback rate.
   connect(this, &TForm1::RunStateChanged, m_clip_list.get(), [this](bool run) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/export/export_commands.h"
+#include "app/player/main_menus.h"
 #include "app/player/settings_keys.h"
 #include "clips/clip_index.h"
 #include "clips/search_pass.h"
@@ -32,11 +33,9 @@
 #include "recording/source.h"
 
 class QAction;
-class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QSlider;
 class QSpinBox;
@@ -235,9 +234,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   QSize PictureAreaSize() const;
   int PanelHeight() const { return m_panel_height; }
   QTimer* PlaybackTimer() const { return m_timer; }
-  /// The window's popup menu and the progress bars' popup menu.
-  QMenu* WindowMenu() const { return m_window_menu; }
-  QMenu* BarsMenu() const { return m_bars_menu; }
+  /// The two popup menus and the actions they share.
+  MainMenus& Menus() const { return *m_menus; }
   /// The status box text.
   QString StatusText() const;
   /// The batch AVI target given on the command line ("/a" resolved), or empty.
@@ -286,7 +284,7 @@ class TForm1 : public QWidget, public PlaybackHost {
  private:
   void BuildPanel();
   void BuildToolBar();
-  void BuildMenus();
+  void WireMenus();
   void RestoreState();
   MainWindowState CurrentState() const;
   void LayOutClient();
@@ -346,6 +344,7 @@ class TForm1 : public QWidget, public PlaybackHost {
   QString m_batch_avi_target;
   DeviceFinder m_find_devices = [] { return FindRemovableDevices(); };
   QString m_last_folder;
+  MainMenus* m_menus = nullptr;
   ExportCommands* m_exports = nullptr;
   // The picture area size an AVI export draws its frames at (invalid: the
   // window's own).
@@ -385,36 +384,6 @@ class TForm1 : public QWidget, public PlaybackHost {
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* cbPIP = nullptr;
   QTimer* m_timer = nullptr;
-
-  // Actions shared by the menus, the toolbar and the shortcuts.
-  QAction* OpenFile1 = nullptr;
-  QAction* OpenDisk1 = nullptr;
-  QAction* PanelItem1 = nullptr;
-  QAction* PanelItem2 = nullptr;
-  QAction* Run1 = nullptr;
-  QAction* PrevFrame = nullptr;
-  QAction* PlayPause = nullptr;
-  QAction* StopPlay = nullptr;
-  QAction* NextFrame = nullptr;
-  QAction* NavigatorButton = nullptr;
-  QAction* m_layout_items[6] = {};  // N2, Chanel1..Chanel4, QUAD1
-  QActionGroup* m_layout_group = nullptr;
-  QAction* SaveAvi1 = nullptr;
-  QAction* SaveWq1 = nullptr;
-  QAction* SaveCard1 = nullptr;
-  QAction* SaveBmp1 = nullptr;
-  QAction* SaveGpx1 = nullptr;
-  QAction* Navigator1 = nullptr;
-  QAction* Time1 = nullptr;
-  QAction* Picture1 = nullptr;
-  QAction* NCount = nullptr;
-  QAction* MarkStart1 = nullptr;
-  QAction* MarkEnd1 = nullptr;
-  QAction* ClearMarks1 = nullptr;
-  QAction* Find1 = nullptr;
-  QAction* GpsSetup1 = nullptr;
-  QMenu* m_window_menu = nullptr;
-  QMenu* m_bars_menu = nullptr;
 };
 
 }  // namespace wq
