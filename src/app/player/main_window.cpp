@@ -1,7 +1,6 @@
 #include "app/player/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -21,7 +19,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -36,6 +33,7 @@
 #include "app/common/prompts.h"
 #include "app/export/export_commands.h"
 #include "app/player/bar_widgets.h"
+#include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
 #include "app/player/picture_area.h"
 #include "app/windows/control_panel.h"
@@ -49,13 +47,6 @@ namespace wq {
 namespace {
 
 constexpr int kLayouts = MainMenus::kLayouts;
-constexpr const char* kLayoutComboTexts[kLayouts] = {"Все", "1 Канал", "2 Канал", "3 Канал", "4 Канал", "Quad"};
-
-// Rows of the bottom panel (their y positions stay as built).
-constexpr int kBarTop = 6;
-constexpr int kBarHeight = 17;
-constexpr int kBlockBarHeight = 5;
-constexpr int kToolBarHeight = 29;
 
 // One wheel notch in eighths of a degree.
 constexpr int kWheelNotch = 120;
@@ -66,21 +57,6 @@ char DecimalSeparator() {
 }
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QToolButton* PanelButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(text);
-  button->setToolTip(hint);
-  button->setAutoRaise(false);
-  return button;
-}
-
-QCheckBox* PanelCheckBox(QWidget* parent, const char* name, const QString& text) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
 
 }  // namespace
 
@@ -116,7 +92,6 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
 
   m_menus = new MainMenus(this);
   BuildPanel();
-  BuildToolBar();
   WireMenus();
   m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
   m_exports->BindWindowItems(
@@ -143,33 +118,18 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BuildPanel() {
-  Panel2 = new QWidget(this);
-  Panel2->setObjectName(QStringLiteral("Panel2"));
-  Panel2->setAutoFillBackground(true);
-  // The panel's controls stand at fixed places; a compact face keeps their
-  // captions inside them.
-  QFont compact = Panel2->font();
-  compact.setPixelSize(11);
-  Panel2->setFont(compact);
-  Panel2->installEventFilter(this);
-
-  pbAll = new ProgressBarWidget(QColor(), Panel2);
-  pbAll->setObjectName(QStringLiteral("pbAll"));
-  pbBlockStart = new ProgressBarWidget(QColor(Qt::red), Panel2);
-  pbBlockStart->setObjectName(QStringLiteral("pbBlockStart"));
-  pbBlockEnd = new ProgressBarWidget(QColor(Qt::red), Panel2);
-  pbBlockEnd->setObjectName(QStringLiteral("pbBlockEnd"));
-  pbBlockStart->hide();
-  pbBlockEnd->hide();
+  Panel2 = new BottomPanel(*m_menus, this);
+  BottomPanel& p = *Panel2;
+  connect(Panel2, &BottomPanel::MainBarPlaced, this, [this](int width) { m_engine->SetBarWidth(width); });
 
   auto toButton = [](Qt::MouseButton b) {
     return b == Qt::RightButton ? MouseButton::Right : b == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
   };
-  connect(pbAll, &ProgressBarWidget::Pressed, this,
+  connect(p.pbAll, &ProgressBarWidget::Pressed, this,
           [this, toButton](int x, Qt::MouseButton b) { m_engine->MainBarPress(x, toButton(b)); });
-  connect(pbAll, &ProgressBarWidget::Dragged, this, [this](int x, bool left) { m_engine->MainBarDrag(x, left); });
-  for (ProgressBarWidget* bar : {pbBlockStart, pbBlockEnd}) {
-    const bool end_bar = bar == pbBlockEnd;
+  connect(p.pbAll, &ProgressBarWidget::Dragged, this, [this](int x, bool left) { m_engine->MainBarDrag(x, left); });
+  for (ProgressBarWidget* bar : {p.pbBlockStart, p.pbBlockEnd}) {
+    const bool end_bar = bar == p.pbBlockEnd;
     // A press and a release both go into the block (a click lands twice).
     connect(bar, &ProgressBarWidget::Pressed, this,
             [this, end_bar, toButton](int x, Qt::MouseButton b) { m_engine->BlockBarPress(end_bar, x, toButton(b)); });
@@ -178,148 +138,34 @@ void TForm1::BuildPanel() {
     connect(bar, &ProgressBarWidget::Dragged, this,
             [this, end_bar](int x, bool left) { m_engine->BlockBarDrag(end_bar, x, left); });
   }
-  for (ProgressBarWidget* bar : {pbAll, pbBlockStart, pbBlockEnd}) {
+  for (ProgressBarWidget* bar : {p.pbAll, p.pbBlockStart, p.pbBlockEnd}) {
     connect(bar, &ProgressBarWidget::ContextMenuAsked, this,
             [this](const QPoint& at) { m_menus->BarsMenu()->popup(at); });
   }
 
-  ButtonTab = PanelButton(Panel2, "ButtonTab", QStringLiteral(">"), QStringLiteral("Выбор панели"));
-  connect(ButtonTab, &QToolButton::clicked, this, [this] { SetControlPanelShown(!m_settings.pb_show); });
-
-  Memo1 = new QPlainTextEdit(Panel2);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1->setContextMenuPolicy(Qt::NoContextMenu);
-  Memo1->setFocusPolicy(Qt::NoFocus);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-  cbARU = PanelCheckBox(Panel2, "cbARU", QStringLiteral("АРУ"));
-  CheckBox5 = PanelCheckBox(Panel2, "CheckBox5", QStringLiteral("ЧБ"));
-  CheckBox6 = PanelCheckBox(Panel2, "CheckBox6", QStringLiteral("Flip"));
-  CheckBox7 = PanelCheckBox(Panel2, "CheckBox7", QStringLiteral("Flop"));
-  cbGamma = PanelCheckBox(Panel2, "cbGamma", QString());
-  cbGamma->setToolTip(QStringLiteral("Гамма"));
-  Label2 = new QLabel(QStringLiteral("Гамма"), Panel2);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label1 = new QLabel(QStringLiteral("Резкость"), Panel2);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  // The label has 49 pixels before its slider.
-  QFont narrow = compact;
-  narrow.setStretch(QFont::SemiCondensed);
-  Label1->setFont(narrow);
-  slideGamma = new QSlider(Qt::Horizontal, Panel2);
-  slideGamma->setObjectName(QStringLiteral("slideGamma"));
-  slideGamma->setRange(1, 40);
-  slideGamma->setPageStep(5);
-  slideGamma->setTickInterval(5);
-  slideGamma->setValue(20);
-  slideSharpen = new QSlider(Qt::Horizontal, Panel2);
-  slideSharpen->setObjectName(QStringLiteral("slideSharpen"));
-  slideSharpen->setRange(0, 10);
-  slideSharpen->setPageStep(1);
-  slideSharpen->setValue(0);
-
-  connect(cbARU, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
-  connect(cbGamma, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
-  connect(slideGamma, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
-  connect(slideSharpen, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
-  for (QCheckBox* box : {CheckBox5, CheckBox6, CheckBox7}) {
+  connect(p.ButtonTab, &QToolButton::clicked, this, [this] { SetControlPanelShown(!m_settings.pb_show); });
+  connect(p.cbARU, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
+  connect(p.cbGamma, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
+  connect(p.slideGamma, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
+  connect(p.slideSharpen, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
+  for (QCheckBox* box : {p.CheckBox5, p.CheckBox6, p.CheckBox7}) {
     connect(box, &QCheckBox::toggled, this, &TForm1::RedecodeAndRedraw);
   }
-
-  bbMarkStart = PanelButton(Panel2, "bbMarkStart", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
-  bbMarkClear = PanelButton(Panel2, "bbMarkClear", QStringLiteral("x"), QStringLiteral("Снять отметки"));
-  bbMarkEnd = PanelButton(Panel2, "bbMarkEnd", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
-  connect(bbMarkStart, &QToolButton::clicked, this, [this] { m_engine->MarkStartButton(); });
-  connect(bbMarkClear, &QToolButton::clicked, this, [this] { m_engine->ResetMarks(); });
-  connect(bbMarkEnd, &QToolButton::clicked, this, [this] { m_engine->MarkEndButton(); });
-
-  Button13 = PanelButton(Panel2, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
-  connect(Button13, &QToolButton::clicked, this, [this] { OpenManual(); });
-
-  bbFind = PanelButton(Panel2, "bbFind", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
+  connect(p.bbMarkStart, &QToolButton::clicked, this, [this] { m_engine->MarkStartButton(); });
+  connect(p.bbMarkClear, &QToolButton::clicked, this, [this] { m_engine->ResetMarks(); });
+  connect(p.bbMarkEnd, &QToolButton::clicked, this, [this] { m_engine->MarkEndButton(); });
+  connect(p.Button13, &QToolButton::clicked, this, [this] { OpenManual(); });
   // "Поиск" does nothing while no recording is open (BtnFindClick).
-  connect(bbFind, &QToolButton::clicked, this, [this] { BtnFindClick(); });
-  // The player opens no live view: its button stays visible but disabled.
-  BtnRealVideo = PanelButton(Panel2, "BtnRealVideo", QString(), QStringLiteral("Сквозной канал"));
-  BtnRealVideo->setIcon(DrawnIcon(IconKind::LiveView));
-  BtnRealVideo->setEnabled(false);
+  connect(p.bbFind, &QToolButton::clicked, this, [this] { BtnFindClick(); });
 
-  const QString save_hint = QStringLiteral("Сохранить файл...");
-  BtnGPS = PanelButton(Panel2, "BtnGPS", QStringLiteral("GPX"), save_hint);
-  BtnWQ = PanelButton(Panel2, "BtnWQ", QStringLiteral("WQ"), save_hint);
-  BtnAVI = PanelButton(Panel2, "BtnAVI", QStringLiteral("AVI"), save_hint);
-  BtnBMP = PanelButton(Panel2, "BtnBMP", QStringLiteral("BMP"), save_hint);
-}
-
-void TForm1::BuildToolBar() {
-  ToolBar1 = new QToolBar(Panel2);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->setIconSize(QSize(16, 16));
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  ToolBar1->setMovable(false);
-  ToolBar1->setFloatable(false);
-
-  ToolBar1->addAction(m_menus->OpenFile1);
-  ToolBar1->addAction(m_menus->OpenDisk1);
-  ToolBar1->addSeparator();
-  ToolBar1->addAction(m_menus->PrevFrame);
-  ToolBar1->addAction(m_menus->PlayPause);
-  ToolBar1->addAction(m_menus->StopPlay);
-  ToolBar1->addAction(m_menus->NextFrame);
-  for (QAction* action : ToolBar1->actions()) {
-    if (QWidget* button = ToolBar1->widgetForAction(action)) {
-      button->setObjectName(QStringLiteral("tb") + action->objectName());
-      button->setFixedWidth(26);
-    }
-  }
-
-  seRate = new QSpinBox(ToolBar1);
-  seRate->setObjectName(QStringLiteral("seRate"));
-  // 0 can be typed; the engine turns it into 1.
-  seRate->setRange(0, PlaybackEngine::kMaxRate);
-  seRate->setValue(1000 / PlaybackEngine::kInitialInterval);
-  seRate->setToolTip(QStringLiteral("Скорость воспроизведения, кадров/сек."));
-  seRate->setContextMenuPolicy(Qt::NoContextMenu);
-  connect(seRate, &QSpinBox::valueChanged, this, &TForm1::SetRate);
-  ToolBar1->addWidget(seRate);
-
-  cboxSIZE = new QComboBox(ToolBar1);
-  cboxSIZE->setObjectName(QStringLiteral("cboxSIZE"));
-  for (const SizePreset& preset : kSizePresets) {
-    cboxSIZE->addItem(QStringLiteral("%1x%2").arg(preset.width).arg(preset.height));
-  }
-  cboxSIZE->setCurrentIndex(1);
-  cboxSIZE->setToolTip(QStringLiteral("Размер картинки"));
-  cboxSIZE->setContextMenuPolicy(Qt::NoContextMenu);
-  connect(cboxSIZE, &QComboBox::activated, this, &TForm1::ApplySizePreset);
-  ToolBar1->addWidget(cboxSIZE);
-  ToolBar1->addSeparator();
-
-  cboxCANEL = new QComboBox(ToolBar1);
-  cboxCANEL->setObjectName(QStringLiteral("cboxCANEL"));
-  for (const char* text : kLayoutComboTexts) cboxCANEL->addItem(QString::fromUtf8(text));
-  cboxCANEL->setToolTip(QStringLiteral("Отображение каналов"));
-  cboxCANEL->setContextMenuPolicy(Qt::NoContextMenu);
-  connect(cboxCANEL, &QComboBox::activated, this, &TForm1::SetLayoutIndex);
-  ToolBar1->addWidget(cboxCANEL);
-  ToolBar1->addSeparator();
-
-  ToolBar1->addAction(m_menus->NavigatorButton);
-  ToolBar1->widgetForAction(m_menus->NavigatorButton)->setObjectName(QStringLiteral("tbNavigator"));
-  ToolBar1->addSeparator();
-
-  CheckBox1 = PanelCheckBox(ToolBar1, "CheckBox1", QStringLiteral("Титры"));
-  CheckBox1->setChecked(true);
-  connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { emit TitlesChanged(on); });
-  ToolBar1->addWidget(CheckBox1);
-  cbPIP = PanelCheckBox(ToolBar1, "cbPIP", QStringLiteral("PIP"));
-  connect(cbPIP, &QCheckBox::toggled, this, [this](bool on) {
+  connect(p.seRate, &QSpinBox::valueChanged, this, &TForm1::SetRate);
+  connect(p.cboxSIZE, &QComboBox::activated, this, &TForm1::ApplySizePreset);
+  connect(p.cboxCANEL, &QComboBox::activated, this, &TForm1::SetLayoutIndex);
+  connect(p.CheckBox1, &QCheckBox::toggled, this, [this](bool on) { emit TitlesChanged(on); });
+  connect(p.cbPIP, &QCheckBox::toggled, this, [this](bool on) {
     if (m_pip) m_pip->setVisible(on);
     emit PipCheckedChanged(on);
   });
-  ToolBar1->addWidget(cbPIP);
 }
 
 void TForm1::WireMenus() {
@@ -337,12 +183,12 @@ void TForm1::WireMenus() {
   for (int i = 0; i < MainMenus::kLayouts; ++i) {
     connect(m.LayoutItems[i], &QAction::triggered, this, [this, i] { ChooseLayoutItem(i); });
   }
-  connect(BtnGPS, &QToolButton::clicked, m.SaveGpx1, &QAction::trigger);
-  connect(BtnWQ, &QToolButton::clicked, m.SaveWq1, &QAction::trigger);
-  connect(BtnAVI, &QToolButton::clicked, m.SaveAvi1, &QAction::trigger);
-  connect(BtnBMP, &QToolButton::clicked, m.SaveBmp1, &QAction::trigger);
-  for (auto [button, item] : {std::pair{BtnGPS, m.SaveGpx1}, std::pair{BtnWQ, m.SaveWq1},
-                              std::pair{BtnAVI, m.SaveAvi1}, std::pair{BtnBMP, m.SaveBmp1}}) {
+  connect(Panel2->BtnGPS, &QToolButton::clicked, m.SaveGpx1, &QAction::trigger);
+  connect(Panel2->BtnWQ, &QToolButton::clicked, m.SaveWq1, &QAction::trigger);
+  connect(Panel2->BtnAVI, &QToolButton::clicked, m.SaveAvi1, &QAction::trigger);
+  connect(Panel2->BtnBMP, &QToolButton::clicked, m.SaveBmp1, &QAction::trigger);
+  for (auto [button, item] : {std::pair{Panel2->BtnGPS, m.SaveGpx1}, std::pair{Panel2->BtnWQ, m.SaveWq1},
+                              std::pair{Panel2->BtnAVI, m.SaveAvi1}, std::pair{Panel2->BtnBMP, m.SaveBmp1}}) {
     FollowEnabled(button, item);
   }
   connect(m.LastClip1, &QAction::triggered, this, [this] { LastClick(); });
@@ -394,27 +240,28 @@ void TForm1::RestoreState() {
   // The layout switch follows `UnPuck`: the two items only show it.
   m_menus->Time1->setChecked(!m_source.Unpacked());
   m_menus->Picture1->setChecked(m_source.Unpacked());
-  cboxSIZE->setCurrentIndex(state.size_index);
+  Panel2->cboxSIZE->setCurrentIndex(state.size_index);
   m_menus->NCount->setChecked(state.counter_view);
   m_menus->Navigator1->setChecked(state.navigator && m_menus->Navigator1->isEnabled());
   m_menus->NavigatorButton->setChecked(m_menus->Navigator1->isChecked());
   if (state.has_rate) SetRate(state.rate);
   {
     // Restoring states applies them without presenting anything yet.
-    const QSignalBlocker b1(cbGamma), b2(cbARU), b3(CheckBox5), b4(CheckBox6), b5(CheckBox7);
-    cbGamma->setChecked(state.gamma_on);
-    cbARU->setChecked(state.levels);
-    CheckBox5->setChecked(state.black_white);
-    CheckBox6->setChecked(state.flip);
-    CheckBox7->setChecked(state.flop);
+    const BottomPanel& p = *Panel2;
+    const QSignalBlocker b1(p.cbGamma), b2(p.cbARU), b3(p.CheckBox5), b4(p.CheckBox6), b5(p.CheckBox7);
+    Panel2->cbGamma->setChecked(state.gamma_on);
+    Panel2->cbARU->setChecked(state.levels);
+    Panel2->CheckBox5->setChecked(state.black_white);
+    Panel2->CheckBox6->setChecked(state.flip);
+    Panel2->CheckBox7->setChecked(state.flop);
   }
   m_engine->SetBlackWhite(state.black_white);
-  UpdateGammaEnabled();
+  Panel2->UpdateGammaEnabled();
   // The combo's index is the camera layout; the six items follow it.
   SetLayoutIndex(state.layout_index);
   {
-    const QSignalBlocker block(cbPIP);
-    cbPIP->setChecked(state.pip);
+    const QSignalBlocker block(Panel2->cbPIP);
+    Panel2->cbPIP->setChecked(state.pip);
   }
 }
 
@@ -425,21 +272,21 @@ MainWindowState TForm1::CurrentState() const {
   s.has_placement = true;
   s.time = m_menus->Time1->isChecked();
   s.picture = m_menus->Picture1->isChecked();
-  s.size_index = cboxSIZE->currentIndex();
-  s.layout_index = cboxCANEL->currentIndex();
+  s.size_index = Panel2->cboxSIZE->currentIndex();
+  s.layout_index = Panel2->cboxCANEL->currentIndex();
   s.panel_item1 = m_menus->PanelItem1->isChecked();
   s.panel_item2 = m_menus->PanelItem2->isChecked();
   s.counter_view = m_menus->NCount->isChecked();
   s.navigator = m_menus->Navigator1->isChecked();
-  s.rate = seRate->value();
+  s.rate = Panel2->seRate->value();
   s.has_rate = true;
-  s.gamma_on = cbGamma->isChecked();
-  s.levels = cbARU->isChecked();
-  s.black_white = CheckBox5->isChecked();
-  s.flip = CheckBox6->isChecked();
-  s.flop = CheckBox7->isChecked();
+  s.gamma_on = Panel2->cbGamma->isChecked();
+  s.levels = Panel2->cbARU->isChecked();
+  s.black_white = Panel2->CheckBox5->isChecked();
+  s.flip = Panel2->CheckBox6->isChecked();
+  s.flop = Panel2->CheckBox7->isChecked();
   for (int i = 0; i < kLayouts; ++i) s.layout_items[i] = m_menus->LayoutItems[i]->isChecked();
-  s.pip = cbPIP->isChecked();
+  s.pip = Panel2->cbPIP->isChecked();
   return s;
 }
 
@@ -454,49 +301,17 @@ void TForm1::SetPanelHeight(int height) {
 
 void TForm1::LayOutClient() {
   // Resizes may arrive while the window is still being built.
-  if (Panel2 == nullptr || ToolBar1 == nullptr) return;
+  if (Panel2 == nullptr) return;
   const QSize area = PictureAreaSize();
   m_picture->setGeometry(0, 0, area.width(), area.height());
   Panel2->setGeometry(0, area.height(), width(), m_panel_height);
   Panel2->setVisible(m_panel_height > 0);
-  PlacePanelControls();
+  Panel2->PlaceControls();
 }
 
 void TForm1::ShowPanelControls() {
   // With the floating control panel on, only the progress bar row stays.
-  const bool all = !m_settings.pb_show;
-  for (QWidget* control : std::initializer_list<QWidget*>{Memo1, ToolBar1, cbGamma, CheckBox5, CheckBox6, CheckBox7,
-                                                          Label2, Label1, slideGamma, slideSharpen}) {
-    control->setVisible(all);
-  }
-}
-
-void TForm1::PlacePanelControls() {
-  const int p = Panel2->width();
-  pbAll->setGeometry(kMainBarLeft, kBarTop, std::max(p - 20, 1), kBarHeight);
-  ButtonTab->setGeometry(p - 14, 4, 13, 21);
-  Memo1->setGeometry(1, 28, std::max(p - 290, 1), 73);
-  cbARU->setGeometry(p - 284, 28, 44, 20);
-  CheckBox5->setGeometry(p - 240, 28, 40, 20);
-  CheckBox6->setGeometry(p - 200, 28, 40, 20);
-  CheckBox7->setGeometry(p - 160, 28, 44, 20);
-  cbGamma->setGeometry(p - 284, 60, 20, 20);
-  Label2->setGeometry(p - 260, 54, 44, 16);
-  slideGamma->setGeometry(p - 216, 49, 88, 22);
-  Label1->setGeometry(p - 265, 75, 49, 16);
-  slideSharpen->setGeometry(p - 216, 71, 88, 22);
-  bbMarkStart->setGeometry(p - 100, 29, 23, 22);
-  bbMarkClear->setGeometry(p - 76, 29, 23, 22);
-  bbMarkEnd->setGeometry(p - 52, 29, 23, 22);
-  Button13->setGeometry(p - 20, 28, 19, 22);
-  bbFind->setGeometry(p - 90, 55, 58, 24);
-  BtnRealVideo->setGeometry(p - 28, 54, 26, 26);
-  BtnGPS->setGeometry(p - 126, 82, 32, 20);
-  BtnWQ->setGeometry(p - 93, 82, 31, 20);
-  BtnAVI->setGeometry(p - 61, 82, 30, 20);
-  BtnBMP->setGeometry(p - 30, 82, 29, 20);
-  ToolBar1->setGeometry(0, kPanelFull - kToolBarHeight, p, kToolBarHeight);
-  m_engine->SetBarWidth(pbAll->width());
+  Panel2->ShowAllControls(!m_settings.pb_show);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -510,7 +325,6 @@ void TForm1::moveEvent(QMoveEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Panel2 && event->type() == QEvent::Resize && ToolBar1 != nullptr) PlacePanelControls();
   if (m_pip && watched == m_pip.get() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
     m_engine->SetPipVisible(event->type() == QEvent::Show);
   }
@@ -519,7 +333,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::ApplySizePreset(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kSizePresets))) return;
-  if (cboxSIZE->currentIndex() != index) cboxSIZE->setCurrentIndex(index);
+  if (Panel2->cboxSIZE->currentIndex() != index) Panel2->cboxSIZE->setCurrentIndex(index);
   const SizePreset preset = kSizePresets[index];
   resize(preset.width, preset.height + m_panel_height);
   if (m_pip) m_pip->SetPictureSize(preset.width, preset.height);
@@ -528,7 +342,7 @@ void TForm1::ApplySizePreset(int index) {
   FocusMainBar();
 }
 
-int TForm1::SizeIndex() const { return cboxSIZE->currentIndex(); }
+int TForm1::SizeIndex() const { return Panel2->cboxSIZE->currentIndex(); }
 
 void TForm1::SetControlPanelShown(bool shown) {
   m_settings.pb_show = shown;
@@ -539,7 +353,7 @@ void TForm1::SetControlPanelShown(bool shown) {
   ShowPanelControls();
   emit ControlPanelToggled(shown);
   // The picture area keeps the chosen size while the panel changes height.
-  if (!m_full_screen) ApplySizePreset(cboxSIZE->currentIndex());
+  if (!m_full_screen) ApplySizePreset(Panel2->cboxSIZE->currentIndex());
 }
 
 TPBStretch* TForm1::CreateControlPanel() {
@@ -575,13 +389,13 @@ void TForm1::ToggleFullScreen() {
 PresentationSettings TForm1::CurrentPresentationSettings() const {
   PresentationSettings s;
   s.layout = m_engine->MainLayout();
-  s.flip = CheckBox6->isChecked();
-  s.flop = CheckBox7->isChecked();
-  s.levels = cbARU->isChecked();
-  s.gamma_on = cbGamma->isChecked();
-  s.gamma = slideGamma->value();
-  s.sharpen = slideSharpen->value();
-  s.titles = CheckBox1->isChecked();
+  s.flip = Panel2->CheckBox6->isChecked();
+  s.flop = Panel2->CheckBox7->isChecked();
+  s.levels = Panel2->cbARU->isChecked();
+  s.gamma_on = Panel2->cbGamma->isChecked();
+  s.gamma = Panel2->slideGamma->value();
+  s.sharpen = Panel2->slideSharpen->value();
+  s.titles = Panel2->CheckBox1->isChecked();
   s.counter_view = m_menus->NCount->isChecked();
   s.ll_view = m_settings.track.LLView;
   return s;
@@ -608,7 +422,7 @@ void TForm1::KeepShownFrame() {
 void TForm1::RedecodeAndRedraw() {
   // "ЧБ" is a decoding choice; "Flip" and "Flop" decode again as well, so
   // all three show the held frame as it is now decoded.
-  m_engine->SetBlackWhite(CheckBox5->isChecked());
+  m_engine->SetBlackWhite(Panel2->CheckBox5->isChecked());
   if (m_engine->PictureHeader().bytes() == m_shown_header.bytes()) KeepShownFrame();
   RedrawAfterAdjustment();
 }
@@ -618,7 +432,7 @@ QImage TForm1::PaintPicture() {
     m_pip_pending = false;
     // The queued call keeps the window order changes out of the paint.
     QTimer::singleShot(0, this, [this] {
-      if (m_pip && cbPIP->isChecked()) {
+      if (m_pip && Panel2->cbPIP->isChecked()) {
         m_pip->show();
         emit PipCheckedChanged(true);
       }
@@ -639,27 +453,20 @@ QImage TForm1::PaintPicture() {
 }
 
 void TForm1::RedrawAfterAdjustment() {
-  UpdateGammaEnabled();
+  Panel2->UpdateGammaEnabled();
   emit AdjustmentsChanged();
   DrawFrameNow();
-}
-
-void TForm1::UpdateGammaEnabled() {
-  const bool on = cbGamma->isChecked();
-  for (QWidget* control : std::initializer_list<QWidget*>{slideGamma, slideSharpen, Label1, Label2}) {
-    control->setEnabled(on);
-  }
 }
 
 void TForm1::ShowFrameInfo() {
   const FrameInfo& info = m_presentation.ShowFrameInfo(m_shown_header, CurrentPresentationSettings());
   QStringList lines;
   for (int i = 0; i < info.count; ++i) lines << FromUtf8(info.lines[static_cast<std::size_t>(i)]);
-  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+  Panel2->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
   emit StatusLinesChanged(lines);
 }
 
-QString TForm1::StatusText() const { return Memo1->toPlainText(); }
+QString TForm1::StatusText() const { return Panel2->Memo1->toPlainText(); }
 
 // ---- PlaybackHost ----------------------------------------------------------------------------
 
@@ -693,24 +500,17 @@ void TForm1::TimerChanged(bool enabled, int interval_ms) {
 }
 
 void TForm1::RateChanged(int rate) {
-  if (seRate->value() != rate) {
-    const QSignalBlocker block(seRate);
-    seRate->setValue(rate);
+  if (Panel2->seRate->value() != rate) {
+    const QSignalBlocker block(Panel2->seRate);
+    Panel2->seRate->setValue(rate);
   }
   emit RateValueChanged(rate);
 }
 
 void TForm1::BarsChanged() {
   const MainBar& bar = m_engine->Bar();
-  pbAll->SetRange(bar.maximum, bar.position);
-  const BlockBars& bars = m_engine->Bars();
-  const int y = kBarTop + kBarHeight - kBlockBarHeight;
-  for (auto [widget, state] : {std::pair{pbBlockStart, &bars.start}, std::pair{pbBlockEnd, &bars.end}}) {
-    widget->setGeometry(state->left, y, std::max(state->width, 1), kBlockBarHeight);
-    widget->SetRange(state->maximum, state->position);
-    widget->setVisible(state->visible);
-    widget->raise();
-  }
+  Panel2->pbAll->SetRange(bar.maximum, bar.position);
+  Panel2->ShowBlockBars(m_engine->Bars());
   m_menus->MarkStart1->setChecked(m_engine->StartMarked());
   m_menus->MarkEnd1->setChecked(m_engine->EndMarked());
 }
@@ -731,7 +531,7 @@ bool TForm1::OpenRecording(const QString& path, bool disk) {
   m_engine->OnSourceOpened();
   UpdateSourceControls();
   ReportNothingToPlay(path);
-  if (m_source.IsOpen() && cbPIP->isChecked()) {
+  if (m_source.IsOpen() && Panel2->cbPIP->isChecked()) {
     m_pip_pending = true;
     m_picture->update();
   }
@@ -744,7 +544,9 @@ void TForm1::UpdateSourceControls() {
   setWindowTitle(open ? FromUtf8(m_source.Caption(DecimalSeparator())) : QStringLiteral("WQ Play"));
   const MainMenus& m = *m_menus;
   for (QAction* item : {m.SaveAvi1, m.SaveWq1, m.SaveCard1, m.SaveBmp1, m.SaveGpx1}) item->setVisible(open);
-  for (QToolButton* button : {BtnGPS, BtnWQ, BtnAVI, BtnBMP}) button->setVisible(open);
+  for (QToolButton* button : {Panel2->BtnGPS, Panel2->BtnWQ, Panel2->BtnAVI, Panel2->BtnBMP}) {
+    button->setVisible(open);
+  }
   for (QAction* action : {m.PrevFrame, m.PlayPause, m.StopPlay, m.NextFrame, m.Run1}) action->setEnabled(open);
   m.Time1->setChecked(!m_source.Unpacked());
   m.Picture1->setChecked(m_source.Unpacked());
@@ -827,7 +629,7 @@ void TForm1::ReportNothingToPlay(const QString& path) {
 }
 
 void TForm1::ShowStatusLine(const QString& line) {
-  Memo1->setPlainText(line);
+  Panel2->Memo1->setPlainText(line);
   emit StatusLinesChanged({line});
 }
 
@@ -855,7 +657,7 @@ void TForm1::SetUnpackedLayout(bool unpacked) {
 
 void TForm1::SetLayoutIndex(int index) {
   if (index < 0 || index >= kLayouts) return;
-  if (cboxCANEL->currentIndex() != index) cboxCANEL->setCurrentIndex(index);
+  if (Panel2->cboxCANEL->currentIndex() != index) Panel2->cboxCANEL->setCurrentIndex(index);
   m_menus->LayoutItems[index]->setChecked(true);
   m_engine->SetMainLayout(static_cast<CameraLayout>(index));
   emit LayoutIndexChanged(index);
@@ -863,49 +665,49 @@ void TForm1::SetLayoutIndex(int index) {
 
 void TForm1::ChooseLayoutItem(int index) { SetLayoutIndex(index); }
 
-int TForm1::LayoutIndex() const { return cboxCANEL->currentIndex(); }
+int TForm1::LayoutIndex() const { return Panel2->cboxCANEL->currentIndex(); }
 
 void TForm1::SetLevelsAndGamma(bool levels, bool gamma_on) {
   {
-    const QSignalBlocker b1(cbARU), b2(cbGamma);
-    cbARU->setChecked(levels);
-    cbGamma->setChecked(gamma_on);
+    const QSignalBlocker b1(Panel2->cbARU), b2(Panel2->cbGamma);
+    Panel2->cbARU->setChecked(levels);
+    Panel2->cbGamma->setChecked(gamma_on);
   }
   RedrawAfterAdjustment();
 }
 
 void TForm1::SetGammaSharpen(int gamma, int sharpen) {
   {
-    const QSignalBlocker b1(slideGamma), b2(slideSharpen);
-    slideGamma->setValue(gamma);
-    slideSharpen->setValue(sharpen);
+    const QSignalBlocker b1(Panel2->slideGamma), b2(Panel2->slideSharpen);
+    Panel2->slideGamma->setValue(gamma);
+    Panel2->slideSharpen->setValue(sharpen);
   }
   RedrawAfterAdjustment();
 }
 
 void TForm1::SetBlackWhiteFlipFlop(bool black_white, bool flip, bool flop) {
   {
-    const QSignalBlocker b1(CheckBox5), b2(CheckBox6), b3(CheckBox7);
-    CheckBox5->setChecked(black_white);
-    CheckBox6->setChecked(flip);
-    CheckBox7->setChecked(flop);
+    const QSignalBlocker b1(Panel2->CheckBox5), b2(Panel2->CheckBox6), b3(Panel2->CheckBox7);
+    Panel2->CheckBox5->setChecked(black_white);
+    Panel2->CheckBox6->setChecked(flip);
+    Panel2->CheckBox7->setChecked(flop);
   }
   RedecodeAndRedraw();
 }
 
-void TForm1::SetTitles(bool on) { CheckBox1->setChecked(on); }
-void TForm1::SetPipChecked(bool on) { cbPIP->setChecked(on); }
+void TForm1::SetTitles(bool on) { Panel2->CheckBox1->setChecked(on); }
+void TForm1::SetPipChecked(bool on) { Panel2->cbPIP->setChecked(on); }
 
 void TForm1::SetRate(int rate) { m_engine->SetRate(rate); }
 
 void TForm1::OpenManual() { OpenProgramDocument(QStringLiteral("wqplay.pdf")); }
 
-void TForm1::FocusMainBar() { pbAll->setFocus(); }
+void TForm1::FocusMainBar() { Panel2->pbAll->setFocus(); }
 
-int TForm1::RateValue() const { return seRate->value(); }
-bool TForm1::TitlesOn() const { return CheckBox1->isChecked(); }
-bool TForm1::PipChecked() const { return cbPIP->isChecked(); }
-bool TForm1::BlackWhite() const { return CheckBox5->isChecked(); }
+int TForm1::RateValue() const { return Panel2->seRate->value(); }
+bool TForm1::TitlesOn() const { return Panel2->CheckBox1->isChecked(); }
+bool TForm1::PipChecked() const { return Panel2->cbPIP->isChecked(); }
+bool TForm1::BlackWhite() const { return Panel2->CheckBox5->isChecked(); }
 
 MainWindowActions TForm1::Actions() const {
   const MainMenus& m = *m_menus;
@@ -984,7 +786,7 @@ TPIP* TForm1::CreatePipWindow() {
   if (m_pip) return m_pip.get();
   m_pip = std::make_unique<TPIP>(m_ini, this);
   connect(m_pip.get(), &TPIP::Closed, this, [this] {
-    if (!m_closing) cbPIP->setChecked(false);
+    if (!m_closing) Panel2->cbPIP->setChecked(false);
   });
   // With none of its cameras chosen the window takes no frame at all, so the
   // engine must not count one as drawn there (compose mode relies on it).
@@ -1033,7 +835,7 @@ SearchOutcome TForm1::N17Click() {
     }
   }
   if (outcome.undated > 0) {
-    Memo1->setPlainText(QStringLiteral("Пропущено кадров с несуществующей датой: %1").arg(outcome.undated));
+    Panel2->Memo1->setPlainText(QStringLiteral("Пропущено кадров с несуществующей датой: %1").arg(outcome.undated));
   }
   return outcome;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/export/export_commands.h"
+#include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
 #include "app/player/settings_keys.h"
 #include "clips/clip_index.h"
@@ -33,15 +34,7 @@
 #include "recording/source.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QSlider;
-class QSpinBox;
 class QTimer;
-class QToolBar;
-class QToolButton;
 
 namespace wq {
 
@@ -52,13 +45,6 @@ class TPBStretch;
 class TPIP;
 class TListForm;
 class TextRenderer;
-
-/// The picture size presets of `cboxSIZE`, in the order of its items.
-struct SizePreset {
-  int width;
-  int height;
-};
-inline constexpr SizePreset kSizePresets[] = {{340, 256}, {640, 480}, {680, 512}, {800, 600}, {1024, 768}};
 
 /// The main window's items that the floating control panel's buttons run.
 struct MainWindowActions {
@@ -82,8 +68,8 @@ class TForm1 : public QWidget, public PlaybackHost {
  public:
   /// Bottom panel heights: all controls, floating control panel on, leaving
   /// full screen with the floating panel on.
-  static constexpr int kPanelFull = 132;
-  static constexpr int kPanelSlim = 28;
+  static constexpr int kPanelFull = BottomPanel::kFullHeight;
+  static constexpr int kPanelSlim = BottomPanel::kSlimHeight;
   /// The smallest client size the window takes (outer 348 x 260 less a usual
   /// frame). At first start the picture area takes the size preset's size.
   static constexpr QSize kMinimumClientSize{332, 222};
@@ -283,17 +269,14 @@ class TForm1 : public QWidget, public PlaybackHost {
 
  private:
   void BuildPanel();
-  void BuildToolBar();
   void WireMenus();
   void RestoreState();
   MainWindowState CurrentState() const;
   void LayOutClient();
-  void PlacePanelControls();
   void SetPanelHeight(int height);
   void ShowPanelControls();
   void UpdateSourceControls();
   void UpdateLayoutChecks();
-  void UpdateGammaEnabled();
   QImage PaintPicture();
   void PresentShown();
   void KeepShownFrame();
@@ -352,37 +335,7 @@ class TForm1 : public QWidget, public PlaybackHost {
 
   // Controls.
   PictureArea* m_picture = nullptr;
-  QWidget* Panel2 = nullptr;
-  ProgressBarWidget* pbAll = nullptr;
-  ProgressBarWidget* pbBlockStart = nullptr;
-  ProgressBarWidget* pbBlockEnd = nullptr;
-  QToolButton* ButtonTab = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
-  QCheckBox* cbARU = nullptr;
-  QCheckBox* CheckBox5 = nullptr;
-  QCheckBox* CheckBox6 = nullptr;
-  QCheckBox* CheckBox7 = nullptr;
-  QCheckBox* cbGamma = nullptr;
-  QLabel* Label2 = nullptr;
-  QSlider* slideGamma = nullptr;
-  QLabel* Label1 = nullptr;
-  QSlider* slideSharpen = nullptr;
-  QToolButton* bbMarkStart = nullptr;
-  QToolButton* bbMarkClear = nullptr;
-  QToolButton* bbMarkEnd = nullptr;
-  QToolButton* Button13 = nullptr;
-  QToolButton* bbFind = nullptr;
-  QToolButton* BtnRealVideo = nullptr;
-  QToolButton* BtnGPS = nullptr;
-  QToolButton* BtnWQ = nullptr;
-  QToolButton* BtnAVI = nullptr;
-  QToolButton* BtnBMP = nullptr;
-  QToolBar* ToolBar1 = nullptr;
-  QSpinBox* seRate = nullptr;
-  QComboBox* cboxSIZE = nullptr;
-  QComboBox* cboxCANEL = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QCheckBox* cbPIP = nullptr;
+  BottomPanel* Panel2 = nullptr;
   QTimer* m_timer = nullptr;
 };
 
