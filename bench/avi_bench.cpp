@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "export/avi_export.h"
-#include "player/playback_engine.h"
-#include "player/presentation.h"
+#include "core/export/avi_export.h"
+#include "core/player/playback_engine.h"
+#include "core/player/presentation.h"
 #include "core/sample/sample_generator.h"
-#include "recording/source.h"
+#include "core/recording/source.h"
 
 namespace {
 

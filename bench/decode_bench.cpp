@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "platform/simd.h"
-#include "recording/decoder.h"
-#include "recording/decoder_kernels.h"
-#include "recording/layout.h"
+#include "core/platform/simd.h"
+#include "core/recording/decoder.h"
+#include "core/recording/decoder_kernels.h"
+#include "core/recording/layout.h"
 #include "simd_levels.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "platform/simd.h"
-#include "player/presentation.h"
-#include "player/scale_bilinear.h"
-#include "player/surface.h"
+#include "core/platform/simd.h"
+#include "core/player/presentation.h"
+#include "core/player/scale_bilinear.h"
+#include "core/player/surface.h"
 #include "simd_levels.h"
 
 namespace {

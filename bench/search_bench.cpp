@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "clips/search_pass.h"
-#include "player/playback_engine.h"
-#include "platform/byte_stream.h"
-#include "recording/frame_header.h"
-#include "recording/layout.h"
-#include "recording/source.h"
+#include "core/clips/search_pass.h"
+#include "core/player/playback_engine.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
+#include "core/recording/source.h"
 
 namespace {
 

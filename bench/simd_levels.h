@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/simd.h"
+#include "core/platform/simd.h"
 
 namespace wqbench {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/simd.h"
-#include "recording/date_time.h"
-#include "recording/decoder.h"
-#include "recording/frame_header.h"
-#include "recording/layout.h"
+#include "core/platform/simd.h"
+#include "core/recording/date_time.h"
+#include "core/recording/decoder.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "recording/date_time.h"
-#include "recording/frame_walk.h"
-#include "recording/source.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/date_time.h"
+#include "core/recording/frame_walk.h"
+#include "core/recording/source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);

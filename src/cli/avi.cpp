@@ -9,15 +9,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli_player.h"
-#include "commands.h"
-#include "common.h"
-#include "export/avi_codec.h"
-#include "export/avi_export.h"
-#include "interrupt_guard.h"
-#include "progress_line.h"
-#include "qt_offscreen.h"
-#include "qt_text_renderer.h"
+#include "cli/cli_player.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "core/export/avi_codec.h"
+#include "core/export/avi_export.h"
+#include "cli/interrupt_guard.h"
+#include "cli/progress_line.h"
+#include "cli/qt_offscreen.h"
+#include "text/qt_text_renderer.h"
 
 namespace wqtool {
 namespace {

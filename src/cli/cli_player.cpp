@@ -1,8 +1,8 @@
-#include "cli_player.h"
+#include "cli/cli_player.h"
 
 #include <stdexcept>
 
-#include "common.h"
+#include "cli/common.h"
 
 namespace wqtool {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "player/playback_engine.h"
-#include "player/presentation.h"
-#include "present_options.h"
-#include "recording/source.h"
+#include "core/player/playback_engine.h"
+#include "core/player/presentation.h"
+#include "cli/present_options.h"
+#include "core/recording/source.h"
 
 namespace wqtool {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "args.h"
-#include "recording/source.h"
+#include "cli/args.h"
+#include "core/recording/source.h"
 
 namespace wqtool {
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "commands.h"
-#include "common.h"
-#include "export/recording_export.h"
-#include "present_options.h"
-#include "stoppable_player.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "core/export/recording_export.h"
+#include "cli/present_options.h"
+#include "cli/stoppable_player.h"
 
 namespace wqtool {
 namespace {

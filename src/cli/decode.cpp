@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "commands.h"
-#include "common.h"
-#include "export/bmp.h"
-#include "platform/file_identity.h"
-#include "recording/decoder.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "core/export/bmp.h"
+#include "core/platform/file_identity.h"
+#include "core/recording/decoder.h"
 
 namespace wqtool {
 namespace {

@@ -1,10 +1,10 @@
 // wqtool frames: every valid frame record of a recording with its header.
 #include <cstdio>
 
-#include "commands.h"
-#include "common.h"
-#include "json_writer.h"
-#include "recording/frame_walk.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/json_writer.h"
+#include "core/recording/frame_walk.h"
 
 namespace wqtool {
 namespace {

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "commands.h"
-#include "common.h"
-#include "interrupt_guard.h"
-#include "progress_line.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/interrupt_guard.h"
+#include "cli/progress_line.h"
 #include "core/sample/sample_generator.h"
 
 namespace wqtool {

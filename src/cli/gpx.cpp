@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "commands.h"
-#include "common.h"
-#include "export/gpx_export.h"
-#include "export/track_settings.h"
-#include "export/track_spacing.h"
-#include "stoppable_player.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "core/export/gpx_export.h"
+#include "core/export/track_settings.h"
+#include "core/export/track_spacing.h"
+#include "cli/stoppable_player.h"
 
 namespace wqtool {
 namespace {

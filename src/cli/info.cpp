@@ -1,9 +1,9 @@
 // wqtool info: what opening a recording finds.
 #include <cstdio>
 
-#include "commands.h"
-#include "common.h"
-#include "json_writer.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/json_writer.h"
 
 namespace wqtool {
 namespace {

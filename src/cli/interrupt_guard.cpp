@@ -1,9 +1,9 @@
-#include "interrupt_guard.h"
+#include "cli/interrupt_guard.h"
 
 #include <csignal>
 #include <stdexcept>
 
-#include "player/playback_engine.h"
+#include "core/player/playback_engine.h"
 
 namespace wqtool {
 

@@ -1,4 +1,4 @@
-#include "present_options.h"
+#include "cli/present_options.h"
 
 #include <charconv>
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "args.h"
-#include "player/presentation.h"
+#include "cli/args.h"
+#include "core/player/presentation.h"
 
 namespace wqtool {
 

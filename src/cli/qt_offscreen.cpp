@@ -1,4 +1,4 @@
-#include "qt_offscreen.h"
+#include "cli/qt_offscreen.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -7,11 +7,11 @@
 #include <iterator>
 #include <set>
 
-#include "commands.h"
-#include "common.h"
+#include "cli/commands.h"
+#include "cli/common.h"
 #include "core/recorder/wqs_file.h"
-#include "json_writer.h"
-#include "recorder_session.h"
+#include "cli/json_writer.h"
+#include "cli/recorder_session.h"
 
 namespace wqtool {
 namespace {

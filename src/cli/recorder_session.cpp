@@ -1,4 +1,4 @@
-#include "recorder_session.h"
+#include "cli/recorder_session.h"
 
 #include <cerrno>
 #include <cstring>

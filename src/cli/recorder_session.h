@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "args.h"
+#include "cli/args.h"
 #include "core/recorder/link.h"
 #include "core/recorder/settings_transfer.h"
 #include "core/recorder/simulated_recorder.h"

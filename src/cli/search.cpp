@@ -6,17 +6,17 @@
 #include <ctime>
 #include <string>
 
-#include "clips/clip_rows.h"
-#include "clips/search_pass.h"
-#include "clips/search_settings.h"
-#include "commands.h"
-#include "common.h"
-#include "export/track_spacing.h"
-#include "export/xml_clip_rows.h"
-#include "json_writer.h"
-#include "platform/file_identity.h"
-#include "player/playback_engine.h"
-#include "progress_line.h"
+#include "core/clips/clip_rows.h"
+#include "core/clips/search_pass.h"
+#include "core/clips/search_settings.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "core/export/track_spacing.h"
+#include "core/export/xml_clip_rows.h"
+#include "cli/json_writer.h"
+#include "core/platform/file_identity.h"
+#include "core/player/playback_engine.h"
+#include "cli/progress_line.h"
 
 namespace wqtool {
 namespace {

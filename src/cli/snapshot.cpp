@@ -5,13 +5,13 @@
 #include <set>
 #include <string>
 
-#include "cli_player.h"
-#include "commands.h"
-#include "common.h"
-#include "export/bmp.h"
-#include "platform/file_identity.h"
-#include "qt_offscreen.h"
-#include "qt_text_renderer.h"
+#include "cli/cli_player.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "core/export/bmp.h"
+#include "core/platform/file_identity.h"
+#include "cli/qt_offscreen.h"
+#include "text/qt_text_renderer.h"
 
 namespace wqtool {
 namespace {

@@ -1,4 +1,4 @@
-#include "stoppable_player.h"
+#include "cli/stoppable_player.h"
 
 namespace wqtool {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "args.h"
-#include "cli_player.h"
-#include "interrupt_guard.h"
-#include "progress_line.h"
+#include "cli/args.h"
+#include "cli/cli_player.h"
+#include "cli/interrupt_guard.h"
+#include "cli/progress_line.h"
 
 namespace wqtool {
 

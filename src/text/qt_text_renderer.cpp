@@ -1,4 +1,4 @@
-#include "qt_text_renderer.h"
+#include "text/qt_text_renderer.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -5,7 +5,7 @@
 
 #include <QFont>
 
-#include "player/text_renderer.h"
+#include "core/player/text_renderer.h"
 
 namespace wq {
 

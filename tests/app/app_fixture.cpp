@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "core/sample/encoder.h"
-#include "recording/layout.h"
+#include "core/recording/layout.h"
 #include "recording_builder.h"
 
 namespace wq::test {

@@ -17,7 +17,7 @@
 
 #include "app/common/prompts.h"
 #include "app/player/main_window.h"
-#include "platform/ini_file.h"
+#include "core/platform/ini_file.h"
 
 namespace wq::test {
 

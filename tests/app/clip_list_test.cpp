@@ -19,10 +19,10 @@
 #include "app/clips/clip_list.h"
 #include "app/clips/filter_dialog.h"
 #include "app_fixture.h"
-#include "clips/clip_rows.h"
-#include "clips/search_pass.h"
+#include "core/clips/clip_rows.h"
+#include "core/clips/search_pass.h"
 #include "fake_host.h"
-#include "recording/layout.h"
+#include "core/recording/layout.h"
 #include "recording_builder.h"
 #include "core/sample/sample_generator.h"
 

@@ -16,7 +16,7 @@
 #include "app/export/avi_dialog.h"
 #include "app/windows/pip_window.h"
 #include "app_fixture.h"
-#include "export/avi_codec.h"
+#include "core/export/avi_codec.h"
 
 namespace wq::test {
 namespace {

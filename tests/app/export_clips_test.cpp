@@ -14,7 +14,7 @@
 #include "app/clips/filter_dialog.h"
 #include "app/export/avi_dialog.h"
 #include "app_fixture.h"
-#include "recording/layout.h"
+#include "core/recording/layout.h"
 #include "core/sample/sample_generator.h"
 
 namespace wq::test {

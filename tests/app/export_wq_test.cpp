@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "app_fixture.h"
-#include "recording/layout.h"
+#include "core/recording/layout.h"
 
 namespace wq::test {
 namespace {

@@ -24,7 +24,7 @@
 #include "app/player/bar_widgets.h"
 #include "app/windows/pip_window.h"
 #include "app_fixture.h"
-#include "player/block_bars.h"
+#include "core/player/block_bars.h"
 
 namespace wq::test {
 namespace {

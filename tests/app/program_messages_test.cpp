@@ -17,11 +17,11 @@
 #include "app/common/error_text.h"
 #include "app/export/avi_dialog.h"
 #include "app_fixture.h"
-#include "clips/search_settings.h"
-#include "export/bmp.h"
-#include "export/recording_export_target.h"
-#include "platform/byte_stream.h"
-#include "recording/date_time.h"
+#include "core/clips/search_settings.h"
+#include "core/export/bmp.h"
+#include "core/export/recording_export_target.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/date_time.h"
 
 namespace wq::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "app/windows/pip_window.h"
 #include "app/windows/window_placement.h"
 #include "app_fixture.h"
-#include "clips/clip_rows.h"
+#include "core/clips/clip_rows.h"
 
 namespace wq::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "recording/frame_header.h"
-#include "recording/layout.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
 #include "recording_builder.h"
 #include "test_json.h"
 #include "wqtool_runner.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "recording/frame_header.h"
-#include "recording/frame_walk.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/frame_walk.h"
 #include "core/sample/sample_generator.h"
-#include "recording/source.h"
+#include "core/recording/source.h"
 #include "recording_builder.h"
 #include "wqtool_runner.h"
 

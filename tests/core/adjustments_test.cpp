@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "each_simd_level.h"
-#include "platform/simd.h"
-#include "player/adjustments.h"
-#include "player/surface.h"
+#include "core/platform/simd.h"
+#include "core/player/adjustments.h"
+#include "core/player/surface.h"
 
 namespace wq {
 namespace {

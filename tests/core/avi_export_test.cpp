@@ -12,13 +12,13 @@
 
 #include "avi_test_support.h"
 #include "fake_host.h"
-#include "export/avi_codec.h"
-#include "export/avi_export.h"
-#include "player/playback_engine.h"
-#include "player/presentation.h"
-#include "recording/layout.h"
+#include "core/export/avi_codec.h"
+#include "core/export/avi_export.h"
+#include "core/player/playback_engine.h"
+#include "core/player/presentation.h"
+#include "core/recording/layout.h"
 #include "core/sample/sample_generator.h"
-#include "recording/source.h"
+#include "core/recording/source.h"
 
 namespace wq {
 namespace {

@@ -3,8 +3,8 @@
 // the settings keys.
 #include <gtest/gtest.h>
 
-#include "export/avi_property.h"
-#include "platform/ini_file.h"
+#include "core/export/avi_property.h"
+#include "core/platform/ini_file.h"
 
 namespace wq {
 namespace {

@@ -17,8 +17,8 @@
 #include <stdexcept>
 
 #include "avi_test_support.h"
-#include "export/avi_codec.h"
-#include "export/avi_writer.h"
+#include "core/export/avi_codec.h"
+#include "core/export/avi_writer.h"
 
 namespace wq {
 namespace {

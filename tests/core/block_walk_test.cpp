@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/player/read_step.h"
-#include "export/block_walk.h"
-#include "player/playback_engine.h"
+#include "core/export/block_walk.h"
+#include "core/player/playback_engine.h"
 #include "recording_builder.h"
 
 #include "fake_host.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/bmp.h"
+#include "core/export/bmp.h"
 #include "temp_files.h"
 
 namespace wq {

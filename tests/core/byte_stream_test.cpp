@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/byte_stream.h"
+#include "core/platform/byte_stream.h"
 #include "temp_files.h"
 
 namespace wq {

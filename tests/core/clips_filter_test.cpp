@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "clips/search_settings.h"
+#include "core/clips/search_settings.h"
 
 namespace wq {
 namespace {

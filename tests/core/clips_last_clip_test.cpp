@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "clips/search_pass.h"
-#include "player/playback_engine.h"
-#include "recording/layout.h"
+#include "core/clips/search_pass.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/layout.h"
 #include "core/sample/sample_generator.h"
-#include "recording/source.h"
+#include "core/recording/source.h"
 #include "recording_builder.h"
 #include "temp_files.h"
 

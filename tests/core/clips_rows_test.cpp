@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "clips/clip_index.h"
-#include "clips/clip_rows.h"
+#include "core/clips/clip_index.h"
+#include "core/clips/clip_rows.h"
 
 namespace wq {
 namespace {

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "clips/search_pass.h"
-#include "clips/search_settings.h"
+#include "core/clips/search_pass.h"
+#include "core/clips/search_settings.h"
 #include "fake_host.h"
-#include "player/playback_engine.h"
-#include "recording/layout.h"
-#include "recording/source.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/layout.h"
+#include "core/recording/source.h"
 #include "recording_builder.h"
 #include "test_json.h"
 

@@ -14,12 +14,12 @@
 
 #include "each_simd_level.h"
 #include "md5.h"
-#include "platform/simd.h"
-#include "recording/date_time.h"
-#include "recording/decoder.h"
-#include "recording/frame_header.h"
-#include "recording/frame_walk.h"
-#include "recording/source.h"
+#include "core/platform/simd.h"
+#include "core/recording/date_time.h"
+#include "core/recording/decoder.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/frame_walk.h"
+#include "core/recording/source.h"
 #include "test_json.h"
 
 namespace wq {

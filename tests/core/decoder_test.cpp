@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "each_simd_level.h"
-#include "platform/simd.h"
-#include "recording/decoder.h"
-#include "recording/decoder_kernels.h"
-#include "recording/decoder_tables.h"
-#include "recording/layout.h"
+#include "core/platform/simd.h"
+#include "core/recording/decoder.h"
+#include "core/recording/decoder_kernels.h"
+#include "core/recording/decoder_tables.h"
+#include "core/recording/layout.h"
 
 namespace wq {
 namespace {

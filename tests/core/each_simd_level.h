@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/simd.h"
+#include "core/platform/simd.h"
 
 namespace wqtest {
 

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "recording/decoder.h"
+#include "core/recording/decoder.h"
 #include "core/sample/encoder.h"
-#include "recording/frame_header.h"
-#include "recording/layout.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
 
 namespace wq {
 namespace {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "player/playback_engine.h"
+#include "core/platform/byte_stream.h"
+#include "core/player/playback_engine.h"
 
 namespace wq::test {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "recording/crc16.h"
-#include "recording/frame_header.h"
-#include "recording/layout.h"
+#include "core/recording/crc16.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
 
 namespace wq {
 namespace {

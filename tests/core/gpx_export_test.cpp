@@ -12,12 +12,12 @@
 #include <optional>
 #include <sstream>
 
-#include "export/gpx_export.h"
-#include "export/recording_export_target.h"
-#include "export/track_point.h"
-#include "export/track_settings.h"
-#include "export/track_spacing.h"
-#include "player/playback_engine.h"
+#include "core/export/gpx_export.h"
+#include "core/export/recording_export_target.h"
+#include "core/export/track_point.h"
+#include "core/export/track_settings.h"
+#include "core/export/track_spacing.h"
+#include "core/player/playback_engine.h"
 #include "recording_builder.h"
 #include "temp_files.h"
 #include "track_recording.h"

@@ -3,13 +3,13 @@
 // filter, and the track settings with their dialog.
 #include <gtest/gtest.h>
 
-#include "export/gpx_export.h"
-#include "export/track_point.h"
-#include "export/track_settings.h"
-#include "export/track_spacing.h"
+#include "core/export/gpx_export.h"
+#include "core/export/track_point.h"
+#include "core/export/track_settings.h"
+#include "core/export/track_spacing.h"
 #include "fake_host.h"
-#include "platform/ini_file.h"
-#include "player/playback_engine.h"
+#include "core/platform/ini_file.h"
+#include "core/player/playback_engine.h"
 #include "recording_builder.h"
 
 namespace wq {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/ini_file.h"
+#include "core/platform/ini_file.h"
 
 namespace wq {
 namespace {

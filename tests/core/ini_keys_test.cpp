@@ -2,8 +2,8 @@
 // settings file can hold.
 #include <gtest/gtest.h>
 
-#include "platform/ini_file.h"
-#include "platform/ini_keys.h"
+#include "core/platform/ini_file.h"
+#include "core/platform/ini_keys.h"
 
 namespace wq {
 namespace {

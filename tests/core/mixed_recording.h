@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "recording/layout.h"
+#include "core/recording/layout.h"
 #include "recording_builder.h"
 
 namespace wq::test {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "player/playback_engine.h"
-#include "recording/decoder.h"
-#include "recording/layout.h"
-#include "recording/source.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/decoder.h"
+#include "core/recording/layout.h"
+#include "core/recording/source.h"
 #include "recording_builder.h"
 
 #include "fake_host.h"

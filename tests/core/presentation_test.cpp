@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "player/adjustments.h"
-#include "player/compass.h"
-#include "player/presentation.h"
-#include "player/scale_bilinear.h"
-#include "recording/decoder.h"
+#include "core/player/adjustments.h"
+#include "core/player/compass.h"
+#include "core/player/presentation.h"
+#include "core/player/scale_bilinear.h"
+#include "core/recording/decoder.h"
 
 namespace wq {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "recording/frame_header.h"
-#include "recording/layout.h"
-#include "recording/source.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
+#include "core/recording/source.h"
 
 namespace wq::test {
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <random>
 
-#include "export/recording_export.h"
-#include "export/recording_export_target.h"
-#include "player/playback_engine.h"
-#include "recording/frame_walk.h"
+#include "core/export/recording_export.h"
+#include "core/export/recording_export_target.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/frame_walk.h"
 #include "core/sample/sample_generator.h"
 #include "mixed_recording.h"
 #include "recording_builder.h"

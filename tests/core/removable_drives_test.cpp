@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/removable_drives.h"
+#include "core/platform/removable_drives.h"
 
 namespace wq {
 namespace {

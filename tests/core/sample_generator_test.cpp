@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "recording/decoder.h"
-#include "recording/frame_header.h"
-#include "recording/frame_walk.h"
-#include "recording/layout.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/decoder.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/frame_walk.h"
+#include "core/recording/layout.h"
 #include "core/sample/sample_font.h"
 #include "core/sample/sample_generator.h"
-#include "recording/source.h"
+#include "core/recording/source.h"
 
 namespace wq {
 namespace {

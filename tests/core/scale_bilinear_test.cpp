@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "each_simd_level.h"
-#include "platform/simd.h"
-#include "player/scale_bilinear.h"
-#include "player/surface.h"
+#include "core/platform/simd.h"
+#include "core/player/scale_bilinear.h"
+#include "core/player/surface.h"
 
 namespace wq {
 namespace {

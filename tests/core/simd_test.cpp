@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "each_simd_level.h"
-#include "platform/simd.h"
-#include "player/scale_bilinear.h"
-#include "recording/decoder.h"
+#include "core/platform/simd.h"
+#include "core/player/scale_bilinear.h"
+#include "core/recording/decoder.h"
 
 namespace wq {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "recording/source.h"
+#include "core/recording/source.h"
 #include "recording_builder.h"
 
 namespace wq {

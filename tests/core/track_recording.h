@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "export/track_point.h"
-#include "recording/frame_header.h"
-#include "recording/layout.h"
+#include "core/export/track_point.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
 #include "recording_builder.h"
 #include "temp_files.h"
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "export/recording_export_clips.h"
-#include "export/recording_export_target.h"
-#include "export/track_spacing.h"
-#include "export/xml_clip_rows.h"
-#include "export/xml_spreadsheet.h"
-#include "recording/source.h"
+#include "core/export/recording_export_clips.h"
+#include "core/export/recording_export_target.h"
+#include "core/export/track_spacing.h"
+#include "core/export/xml_clip_rows.h"
+#include "core/export/xml_spreadsheet.h"
+#include "core/recording/source.h"
 #include "temp_files.h"
 
 namespace wq {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qt_text_renderer.h"
+#include "text/qt_text_renderer.h"
 
 namespace wq {
 namespace {

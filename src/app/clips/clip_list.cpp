@@ -17,10 +17,10 @@
 
 #include "app/player/settings_keys.h"
 #include "app/windows/window_placement.h"
-#include "platform/ini_keys.h"
-#include "player/playback_engine.h"
-#include "player/playback_host.h"
-#include "recording/source.h"
+#include "core/platform/ini_keys.h"
+#include "core/player/playback_engine.h"
+#include "core/player/playback_host.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

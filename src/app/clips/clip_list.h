@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/clips/selected_clips.h"
-#include "clips/clip_index.h"
-#include "clips/clip_rows.h"
-#include "platform/ini_file.h"
+#include "core/clips/clip_index.h"
+#include "core/clips/clip_rows.h"
+#include "core/platform/ini_file.h"
 
 class QAction;
 class QMenu;

@@ -19,7 +19,7 @@
 #include "app/common/error_text.h"
 #include "app/common/prompts.h"
 #include "app/windows/window_placement.h"
-#include "recording/source.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

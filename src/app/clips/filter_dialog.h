@@ -9,9 +9,9 @@
 #include <QDialog>
 #include <optional>
 
-#include "clips/search_settings.h"
-#include "platform/ini_file.h"
-#include "recording/date_time.h"
+#include "core/clips/search_settings.h"
+#include "core/platform/ini_file.h"
+#include "core/recording/date_time.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "clips/clip_index.h"
+#include "core/clips/clip_index.h"
 
 namespace wq {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/common/prompts.h"
-#include "clips/search_settings.h"
-#include "export/bmp.h"
-#include "export/recording_export_target.h"
-#include "platform/byte_stream.h"
-#include "recording/date_time.h"
+#include "core/clips/search_settings.h"
+#include "core/export/bmp.h"
+#include "core/export/recording_export_target.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/date_time.h"
 
 namespace wq {
 

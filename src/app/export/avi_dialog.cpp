@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/prompts.h"
-#include "export/avi_codec.h"
+#include "core/export/avi_codec.h"
 
 namespace wq {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "export/avi_property.h"
+#include "core/export/avi_property.h"
 
 class QCheckBox;
 class QComboBox;

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "export/track_settings.h"
+#include "core/export/track_settings.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/removable_drives.h"
+#include "core/platform/removable_drives.h"
 
 class QListWidget;
 class QPushButton;

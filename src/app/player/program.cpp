@@ -10,8 +10,8 @@
 #include "app/recorder/recorder_station.h"
 #include "app/windows/pip_window.h"
 #include "app/windows/splash_window.h"
-#include "platform/ini_file.h"
-#include "qt_text_renderer.h"
+#include "core/platform/ini_file.h"
+#include "text/qt_text_renderer.h"
 
 namespace wq {
 

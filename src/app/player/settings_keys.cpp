@@ -7,7 +7,7 @@
 
 #include "app/common/prompts.h"
 
-#include "platform/ini_keys.h"
+#include "core/platform/ini_keys.h"
 
 namespace wq {
 

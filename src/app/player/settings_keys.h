@@ -5,9 +5,9 @@
 #include <QString>
 #include <string>
 
-#include "export/avi_property.h"
-#include "export/track_settings.h"
-#include "platform/ini_file.h"
+#include "core/export/avi_property.h"
+#include "core/export/track_settings.h"
+#include "core/platform/ini_file.h"
 
 namespace wq {
 

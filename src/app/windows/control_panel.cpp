@@ -24,7 +24,7 @@
 #include "app/player/bar_widgets.h"
 #include "app/player/main_window.h"
 #include "app/windows/window_placement.h"
-#include "recording/source.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

@@ -11,7 +11,7 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "platform/ini_file.h"
+#include "core/platform/ini_file.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <optional>
 
-#include "platform/ini_file.h"
-#include "player/camera_layout.h"
-#include "player/presentation.h"
-#include "recording/frame_header.h"
+#include "core/platform/ini_file.h"
+#include "core/player/camera_layout.h"
+#include "core/player/presentation.h"
+#include "core/recording/frame_header.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "clips/clip_index.h"
+#include "core/clips/clip_index.h"
 
 namespace wq {
 

@@ -1,4 +1,4 @@
-#include "clips/clip_rows.h"
+#include "core/clips/clip_rows.h"
 
 #include <algorithm>
 #include <cstdio>

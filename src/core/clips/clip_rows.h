@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "clips/clip_index.h"
+#include "core/clips/clip_index.h"
 
 namespace wq {
 

@@ -1,4 +1,4 @@
-#include "clips/search_pass.h"
+#include "core/clips/search_pass.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/player/read_step.h"
-#include "player/busy_scope.h"
-#include "player/playback_engine.h"
-#include "recording/source.h"
+#include "core/player/busy_scope.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

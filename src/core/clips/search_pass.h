@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "clips/clip_index.h"
-#include "clips/search_settings.h"
+#include "core/clips/clip_index.h"
+#include "core/clips/search_settings.h"
 
 namespace wq {
 

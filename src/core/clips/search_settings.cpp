@@ -1,4 +1,4 @@
-#include "clips/search_settings.h"
+#include "core/clips/search_settings.h"
 
 #include <algorithm>
 #include <cstdio>

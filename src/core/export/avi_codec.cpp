@@ -1,11 +1,11 @@
-#include "export/avi_codec.h"
+#include "core/export/avi_codec.h"
 
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "export/avi_writer.h"
+#include "core/export/avi_writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

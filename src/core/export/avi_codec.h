@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "player/surface.h"
+#include "core/player/surface.h"
 
 namespace wq {
 

@@ -1,12 +1,12 @@
-#include "export/avi_export.h"
+#include "core/export/avi_export.h"
 
 #include <memory>
 
 #include "core/player/read_step.h"
-#include "export/block_walk.h"
-#include "export/avi_writer.h"
-#include "player/playback_engine.h"
-#include "recording/source.h"
+#include "core/export/block_walk.h"
+#include "core/export/avi_writer.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/source.h"
 
 namespace wq {
 namespace {

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "export/avi_property.h"
-#include "export/avi_writer.h"
-#include "player/surface.h"
+#include "core/export/avi_property.h"
+#include "core/export/avi_writer.h"
+#include "core/player/surface.h"
 
 namespace wq {
 

@@ -1,10 +1,10 @@
-#include "export/avi_property.h"
+#include "core/export/avi_property.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "export/avi_codec.h"
-#include "platform/ini_file.h"
+#include "core/export/avi_codec.h"
+#include "core/platform/ini_file.h"
 
 namespace wq {
 

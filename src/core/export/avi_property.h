@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "export/avi_writer.h"
-#include "platform/ini_keys.h"
-#include "player/camera_layout.h"
+#include "core/export/avi_writer.h"
+#include "core/platform/ini_keys.h"
+#include "core/player/camera_layout.h"
 
 namespace wq {
 

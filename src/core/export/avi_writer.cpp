@@ -1,4 +1,4 @@
-#include "export/avi_writer.h"
+#include "core/export/avi_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "export/avi_codec.h"
-#include "platform/file_identity.h"
+#include "core/export/avi_codec.h"
+#include "core/platform/file_identity.h"
 
 namespace wq {
 

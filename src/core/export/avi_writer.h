@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/surface.h"
+#include "core/player/surface.h"
 
 namespace wq {
 

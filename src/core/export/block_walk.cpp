@@ -1,8 +1,8 @@
-#include "export/block_walk.h"
+#include "core/export/block_walk.h"
 
-#include "player/playback_engine.h"
-#include "recording/layout.h"
-#include "recording/source.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/layout.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

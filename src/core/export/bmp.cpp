@@ -1,4 +1,4 @@
-#include "export/bmp.h"
+#include "core/export/bmp.h"
 
 #include <cerrno>
 #include <cstdio>

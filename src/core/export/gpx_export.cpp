@@ -1,17 +1,17 @@
-#include "export/gpx_export.h"
+#include "core/export/gpx_export.h"
 
 #include <cmath>
 #include <functional>
 
 #include "core/player/read_step.h"
-#include "export/block_walk.h"
-#include "export/recording_export_target.h"
-#include "export/track_point.h"
-#include "export/track_settings.h"
-#include "export/track_spacing.h"
-#include "player/busy_scope.h"
-#include "player/playback_engine.h"
-#include "recording/source.h"
+#include "core/export/block_walk.h"
+#include "core/export/recording_export_target.h"
+#include "core/export/track_point.h"
+#include "core/export/track_settings.h"
+#include "core/export/track_spacing.h"
+#include "core/player/busy_scope.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "recording/frame_header.h"
+#include "core/recording/frame_header.h"
 
 namespace wq {
 

@@ -1,11 +1,11 @@
-#include "export/recording_export.h"
+#include "core/export/recording_export.h"
 
 #include "core/player/read_step.h"
-#include "export/block_walk.h"
-#include "export/recording_export_target.h"
-#include "player/playback_engine.h"
-#include "recording/layout.h"
-#include "recording/source.h"
+#include "core/export/block_walk.h"
+#include "core/export/recording_export_target.h"
+#include "core/player/playback_engine.h"
+#include "core/recording/layout.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

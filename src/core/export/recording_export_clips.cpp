@@ -1,4 +1,4 @@
-#include "export/recording_export_clips.h"
+#include "core/export/recording_export_clips.h"
 
 namespace wq {
 

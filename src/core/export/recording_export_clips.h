@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "clips/clip_index.h"
+#include "core/clips/clip_index.h"
 
 namespace wq {
 

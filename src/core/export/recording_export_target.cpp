@@ -1,4 +1,4 @@
-#include "export/recording_export_target.h"
+#include "core/export/recording_export_target.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_identity.h"
-#include "recording/source.h"
+#include "core/platform/file_identity.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

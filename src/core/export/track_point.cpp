@@ -1,4 +1,4 @@
-#include "export/track_point.h"
+#include "core/export/track_point.h"
 
 #include <charconv>
 #include <cmath>

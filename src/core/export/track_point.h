@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "export/track_settings.h"
-#include "recording/date_time.h"
+#include "core/export/track_settings.h"
+#include "core/recording/date_time.h"
 
 namespace wq {
 

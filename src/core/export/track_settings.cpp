@@ -1,8 +1,8 @@
-#include "export/track_settings.h"
+#include "core/export/track_settings.h"
 
 #include <algorithm>
 
-#include "platform/ini_file.h"
+#include "core/platform/ini_file.h"
 
 namespace wq {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/ini_keys.h"
+#include "core/platform/ini_keys.h"
 
 namespace wq {
 

@@ -1,8 +1,8 @@
-#include "export/track_spacing.h"
+#include "core/export/track_spacing.h"
 
-#include "export/track_point.h"
-#include "export/track_settings.h"
-#include "player/playback_engine.h"
+#include "core/export/track_point.h"
+#include "core/export/track_settings.h"
+#include "core/player/playback_engine.h"
 
 namespace wq {
 

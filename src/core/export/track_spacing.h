@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "recording/date_time.h"
+#include "core/recording/date_time.h"
 
 namespace wq {
 

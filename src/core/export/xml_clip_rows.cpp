@@ -1,9 +1,9 @@
-#include "export/xml_clip_rows.h"
+#include "core/export/xml_clip_rows.h"
 
 #include <array>
 #include <string>
 
-#include "clips/clip_rows.h"
+#include "core/clips/clip_rows.h"
 
 namespace wq {
 

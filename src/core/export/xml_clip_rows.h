@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "clips/clip_index.h"
-#include "export/xml_spreadsheet.h"
+#include "core/clips/clip_index.h"
+#include "core/export/xml_spreadsheet.h"
 
 namespace wq {
 

@@ -1,7 +1,7 @@
-#include "export/xml_spreadsheet.h"
+#include "core/export/xml_spreadsheet.h"
 
-#include "export/recording_export_target.h"
-#include "export/track_spacing.h"
+#include "core/export/recording_export_target.h"
+#include "core/export/track_spacing.h"
 
 namespace wq {
 

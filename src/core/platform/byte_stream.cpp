@@ -1,4 +1,4 @@
-#include "platform/byte_stream.h"
+#include "core/platform/byte_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

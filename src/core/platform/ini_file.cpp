@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "core/platform/ini_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
-#include "platform/ini_keys.h"
+#include "core/platform/ini_keys.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "platform/ini_file.h"
+#include "core/platform/ini_file.h"
 
 namespace wq {
 

@@ -1,4 +1,4 @@
-#include "platform/removable_drives.h"
+#include "core/platform/removable_drives.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

@@ -1,4 +1,4 @@
-#include "platform/simd.h"
+#include "core/platform/simd.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "player/adjustments.h"
+#include "core/player/adjustments.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "player/adjustments_kernels.h"
+#include "core/player/adjustments_kernels.h"
 
 namespace wq {
 namespace adjust_detail {

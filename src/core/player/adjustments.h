@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/simd.h"
-#include "player/surface.h"
+#include "core/platform/simd.h"
+#include "core/player/surface.h"
 
 namespace wq {
 

@@ -1,7 +1,7 @@
 // The adjustments' kernel tables: scalar first, then what each
 // instruction set up to the level has.
-#include "player/adjustments_kernels.h"
-#include "platform/simd_tables.h"
+#include "core/player/adjustments_kernels.h"
+#include "core/platform/simd_tables.h"
 
 namespace wq::adjust_detail {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/simd.h"
+#include "core/platform/simd.h"
 
 namespace wq::adjust_detail {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "player/adjustments_kernels.h"
+#include "core/player/adjustments_kernels.h"
 
 namespace wq::adjust_detail {
 namespace {

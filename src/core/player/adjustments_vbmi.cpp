@@ -3,7 +3,7 @@
 // 0..127 and 128..255 and the top bit of each byte picks between them.
 #include <immintrin.h>
 
-#include "player/adjustments_kernels.h"
+#include "core/player/adjustments_kernels.h"
 
 namespace wq::adjust_detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "player/block_bars.h"
+#include "core/player/block_bars.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-#include "player/playback_engine.h"
+#include "core/player/playback_engine.h"
 
 namespace wq {
 

@@ -1,4 +1,4 @@
-#include "player/compass.h"
+#include "core/player/compass.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // needle (north half blue, south half red, white outline, point at the top)
 // on black, and a copy turned to the current course.
 
-#include "player/surface.h"
+#include "core/player/surface.h"
 
 namespace wq {
 

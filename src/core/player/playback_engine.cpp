@@ -1,14 +1,14 @@
-#include "player/playback_engine.h"
+#include "core/player/playback_engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "platform/byte_stream.h"
-#include "recording/decoder.h"
-#include "recording/layout.h"
-#include "recording/source.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/decoder.h"
+#include "core/recording/layout.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

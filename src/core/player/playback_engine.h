@@ -15,10 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "player/block_bars.h"
-#include "player/camera_layout.h"
-#include "player/playback_host.h"
-#include "recording/frame_header.h"
+#include "core/player/block_bars.h"
+#include "core/player/camera_layout.h"
+#include "core/player/playback_host.h"
+#include "core/recording/frame_header.h"
 
 namespace wq {
 

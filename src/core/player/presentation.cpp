@@ -1,11 +1,11 @@
-#include "player/presentation.h"
+#include "core/player/presentation.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "player/adjustments.h"
-#include "recording/decoder.h"
+#include "core/player/adjustments.h"
+#include "core/recording/decoder.h"
 
 namespace wq {
 namespace {

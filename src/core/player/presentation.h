@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "player/adjustments.h"
-#include "player/camera_layout.h"
-#include "player/compass.h"
-#include "player/scale_bilinear.h"
-#include "player/surface.h"
-#include "player/text_renderer.h"
-#include "player/titles.h"
-#include "recording/frame_header.h"
+#include "core/player/adjustments.h"
+#include "core/player/camera_layout.h"
+#include "core/player/compass.h"
+#include "core/player/scale_bilinear.h"
+#include "core/player/surface.h"
+#include "core/player/text_renderer.h"
+#include "core/player/titles.h"
+#include "core/recording/frame_header.h"
 
 namespace wq {
 

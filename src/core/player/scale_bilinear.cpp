@@ -1,10 +1,10 @@
-#include "player/scale_bilinear.h"
+#include "core/player/scale_bilinear.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "player/scale_bilinear_kernels.h"
+#include "core/player/scale_bilinear_kernels.h"
 
 namespace wq {
 namespace {

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/simd.h"
-#include "player/scale_bilinear_kernels.h"
-#include "player/surface.h"
+#include "core/platform/simd.h"
+#include "core/player/scale_bilinear_kernels.h"
+#include "core/player/surface.h"
 
 namespace wq {
 

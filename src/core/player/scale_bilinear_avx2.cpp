@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "player/scale_bilinear_kernels.h"
+#include "core/player/scale_bilinear_kernels.h"
 
 namespace wq::scale_detail {
 namespace {

@@ -1,7 +1,7 @@
 // The scaler's row kernel tables: scalar first, then what each
 // instruction set up to the level has.
-#include "player/scale_bilinear_kernels.h"
-#include "platform/simd_tables.h"
+#include "core/player/scale_bilinear_kernels.h"
+#include "core/platform/simd_tables.h"
 
 namespace wq::scale_detail {
 namespace {

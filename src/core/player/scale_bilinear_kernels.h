@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/simd.h"
+#include "core/platform/simd.h"
 
 namespace wq::scale_detail {
 

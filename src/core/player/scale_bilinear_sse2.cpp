@@ -2,7 +2,7 @@
 // arithmetic they reproduce). Row buffers are in pixel order.
 #include <emmintrin.h>
 
-#include "player/scale_bilinear_kernels.h"
+#include "core/player/scale_bilinear_kernels.h"
 
 namespace wq::scale_detail {
 namespace {

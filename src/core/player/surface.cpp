@@ -1,4 +1,4 @@
-#include "player/surface.h"
+#include "core/player/surface.h"
 
 #include <algorithm>
 #include <cstring>

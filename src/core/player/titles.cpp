@@ -1,4 +1,4 @@
-#include "player/titles.h"
+#include "core/player/titles.h"
 
 #include <charconv>
 

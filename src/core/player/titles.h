@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "recording/date_time.h"
-#include "recording/frame_header.h"
+#include "core/recording/date_time.h"
+#include "core/recording/frame_header.h"
 
 namespace wq {
 

@@ -1,4 +1,4 @@
-#include "recording/crc16.h"
+#include "core/recording/crc16.h"
 
 namespace wq {
 

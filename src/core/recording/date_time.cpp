@@ -1,4 +1,4 @@
-#include "recording/date_time.h"
+#include "core/recording/date_time.h"
 
 #include <cstdio>
 

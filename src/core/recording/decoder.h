@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/simd.h"
+#include "core/platform/simd.h"
 
 namespace wq {
 

@@ -1,7 +1,7 @@
 // The decoder's kernel tables: scalar first, then what each
 // instruction set up to the level has.
-#include "recording/decoder_kernels.h"
-#include "platform/simd_tables.h"
+#include "core/recording/decoder_kernels.h"
+#include "core/platform/simd_tables.h"
 
 namespace wq {
 namespace {

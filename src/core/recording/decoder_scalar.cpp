@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "recording/decoder.h"
-#include "recording/decoder_kernels.h"
-#include "recording/decoder_tables.h"
-#include "recording/layout.h"
+#include "core/recording/decoder.h"
+#include "core/recording/decoder_kernels.h"
+#include "core/recording/decoder_tables.h"
+#include "core/recording/layout.h"
 
 namespace wq {
 

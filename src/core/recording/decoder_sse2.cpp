@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "recording/decoder.h"
-#include "recording/decoder_kernels.h"
-#include "recording/layout.h"
+#include "core/recording/decoder.h"
+#include "core/recording/decoder_kernels.h"
+#include "core/recording/layout.h"
 
 namespace wq {
 

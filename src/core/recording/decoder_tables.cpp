@@ -1,4 +1,4 @@
-#include "recording/decoder_tables.h"
+#include "core/recording/decoder_tables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "recording/frame_header.h"
+#include "core/recording/frame_header.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "recording/crc16.h"
-#include "recording/layout.h"
+#include "core/recording/crc16.h"
+#include "core/recording/layout.h"
 
 namespace wq {
 

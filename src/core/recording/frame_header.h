@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "recording/date_time.h"
+#include "core/recording/date_time.h"
 
 namespace wq {
 

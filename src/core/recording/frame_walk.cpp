@@ -1,4 +1,4 @@
-#include "recording/frame_walk.h"
+#include "core/recording/frame_walk.h"
 
 namespace wq {
 

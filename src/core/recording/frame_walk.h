@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "recording/source.h"
+#include "core/recording/source.h"
 
 namespace wq {
 

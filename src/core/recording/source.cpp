@@ -1,4 +1,4 @@
-#include "recording/source.h"
+#include "core/recording/source.h"
 
 #include <cstdlib>
 #include <cstdio>

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "recording/frame_header.h"
-#include "recording/layout.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/frame_header.h"
+#include "core/recording/layout.h"
 
 namespace wq {
 
