@@ -1,13 +1,15 @@
 #pragma once
-// The main window `TForm1`: the picture area on top, the bottom panel
-// `Panel2` with the playback and picture controls, the two popup menus, and
-// the settings file. It lives for the whole run; closing it ends the program.
+// The main window `TForm1`: the picture area on top and the bottom panel
+// `Panel2` (BottomPanel) below it; the two popup menus and their actions
+// (MainMenus) and the export commands (ExportCommands) beside it. It keeps
+// the settings file and lives for the whole run; closing it ends the
+// program.
 //
-// The window binds its controls to the core: the playback engine decides
+// The window wires those parts to the core: the playback engine decides
 // every movement, the presentation draws every picture, the recording source
 // opens recordings. The window implements the engine's host: it pumps the
 // message loop, paints, runs the playback timer and mirrors the engine's
-// state (bars, Run, rate) in its controls.
+// state (bars, Run, rate) in the panel's controls and the menus' checks.
 
 #include <QImage>
 #include <QRect>
