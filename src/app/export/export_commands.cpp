@@ -24,14 +24,14 @@
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
 #include "app/windows/splash_window.h"
-#include "export/bmp.h"
-#include "export/gpx_export.h"
-#include "export/recording_export.h"
-#include "export/recording_export_clips.h"
-#include "export/recording_export_target.h"
-#include "export/xml_clip_rows.h"
-#include "export/xml_spreadsheet.h"
-#include "player/busy_scope.h"
+#include "core/export/bmp.h"
+#include "core/export/gpx_export.h"
+#include "core/export/recording_export.h"
+#include "core/export/recording_export_clips.h"
+#include "core/export/recording_export_target.h"
+#include "core/export/xml_clip_rows.h"
+#include "core/export/xml_spreadsheet.h"
+#include "core/player/busy_scope.h"
 
 namespace wq {
 

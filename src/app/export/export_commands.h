@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "export/avi_export.h"
-#include "export/track_spacing.h"
-#include "platform/ini_file.h"
+#include "core/export/avi_export.h"
+#include "core/export/track_spacing.h"
+#include "core/platform/ini_file.h"
 
 class QAction;
 

@@ -15,7 +15,7 @@
 #include "app/common/icons.h"
 #include "app/player/bar_widgets.h"
 #include "app/player/main_menus.h"
-#include "player/playback_engine.h"
+#include "core/player/playback_engine.h"
 
 namespace wq {
 

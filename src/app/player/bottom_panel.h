@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "player/block_bars.h"
+#include "core/player/block_bars.h"
 
 class QCheckBox;
 class QComboBox;
