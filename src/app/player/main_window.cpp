@@ -39,8 +39,8 @@
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
 #include "app/windows/window_placement.h"
-#include "platform/byte_stream.h"
-#include "recording/decoder.h"
+#include "core/platform/byte_stream.h"
+#include "core/recording/decoder.h"
 
 namespace wq {
 
