@@ -1,0 +1,53 @@
+#include "app/common/setting_binder.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace wq {
+
+void SettingBinder::Bind(QAbstractButton* box, const BoolKey& key) {
+  box->setChecked(key.Read(m_ini));
+  m_savers.push_back([box = QPointer<QAbstractButton>(box), key](IniFile& ini) {
+    if (box) key.Write(ini, box->isChecked());
+  });
+}
+
+void SettingBinder::Bind(QAction* action, const BoolKey& key) {
+  action->setChecked(key.Read(m_ini));
+  m_savers.push_back([action = QPointer<QAction>(action), key](IniFile& ini) {
+    if (action) key.Write(ini, action->isChecked());
+  });
+}
+
+void SettingBinder::Bind(QComboBox* combo, const IntKey& key) {
+  const int index = key.Read(m_ini);
+  // The key's range and the combo's items are declared apart; an index
+  // beyond the items would leave the combo with no choice at all.
+  combo->setCurrentIndex(index < combo->count() ? index : key.fallback);
+  m_savers.push_back([combo = QPointer<QComboBox>(combo), key](IniFile& ini) {
+    if (combo) key.Write(ini, combo->currentIndex());
+  });
+}
+
+void SettingBinder::Bind(QSpinBox* spin, const IntKey& key) {
+  spin->setValue(key.Read(m_ini));
+  m_savers.push_back([spin = QPointer<QSpinBox>(spin), key](IniFile& ini) {
+    if (spin) key.Write(ini, spin->value());
+  });
+}
+
+void SettingBinder::Bind(QSlider* slider, const IntKey& key) {
+  slider->setValue(key.Read(m_ini));
+  m_savers.push_back([slider = QPointer<QSlider>(slider), key](IniFile& ini) {
+    if (slider) key.Write(ini, slider->value());
+  });
+}
+
+void SettingBinder::Save() const {
+  for (const auto& save : m_savers) save(m_ini);
+}
+
+}  // namespace wq

@@ -1,0 +1,46 @@
+#pragma once
+// Ties a control to the settings key it keeps: the control takes the stored
+// value (brought into the key's range) when it is bound, and every bound
+// control writes its value back on Save(), in the order it was bound, so a
+// window names each key once and the file keeps its order of keys.
+
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "core/platform/ini_file.h"
+#include "core/platform/ini_keys.h"
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QSlider;
+class QSpinBox;
+
+namespace wq {
+
+class SettingBinder {
+ public:
+  /// `ini` outlives the binder.
+  explicit SettingBinder(IniFile& ini) : m_ini(ini) {}
+
+  /// A check box (or any checkable button): checked state.
+  void Bind(QAbstractButton* box, const BoolKey& key);
+  /// A checkable action: checked state.
+  void Bind(QAction* action, const BoolKey& key);
+  /// A combo box: the chosen index. A stored index the combo does not hold
+  /// gives the key's default.
+  void Bind(QComboBox* combo, const IntKey& key);
+  /// A spin box or slider: its value, in the key's range.
+  void Bind(QSpinBox* spin, const IntKey& key);
+  void Bind(QSlider* slider, const IntKey& key);
+
+  /// Writes the value of every bound control that still exists.
+  void Save() const;
+
+ private:
+  IniFile& m_ini;
+  std::vector<std::function<void(IniFile&)>> m_savers;
+};
+
+}  // namespace wq
