@@ -23,11 +23,17 @@ constexpr const char* kItemTexts[6] = {"Все", "Канал 1", "Канал 2",
 // Menu order: the cameras, then "Все", then "QUAD".
 constexpr int kMenuOrder[6] = {1, 2, 3, 4, 0, 5};
 
-std::string CheckedKey(const char* name) { return std::string(name) + ".Checked"; }
+// The store: the six camera items ("Все" checked at first), "Flip", "Flop".
+constexpr BoolKey kItemKeys[6] = {
+    {TPIP::kSection, "N2.Checked", true},       {TPIP::kSection, "Chanel1.Checked", false},
+    {TPIP::kSection, "Chanel2.Checked", false}, {TPIP::kSection, "Chanel3.Checked", false},
+    {TPIP::kSection, "Chanel4.Checked", false}, {TPIP::kSection, "QUAD1.Checked", false}};
+constexpr BoolKey kFlipKey{TPIP::kSection, "Flip1.Checked", false};
+constexpr BoolKey kFlopKey{TPIP::kSection, "Flop1.Checked", false};
 
 }  // namespace
 
-TPIP::TPIP(IniFile& ini, QWidget* main_window) : QWidget(nullptr, Qt::Window), m_ini(ini) {
+TPIP::TPIP(IniFile& ini, QWidget* main_window) : QWidget(nullptr, Qt::Window), m_ini(ini), m_binder(ini) {
   setObjectName(QStringLiteral("TPIP"));
   setWindowTitle(QStringLiteral("PIP"));
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -55,10 +61,9 @@ TPIP::TPIP(IniFile& ini, QWidget* main_window) : QWidget(nullptr, Qt::Window), m
   m_flop->setCheckable(true);
   connect(m_group, &QActionGroup::triggered, this, &TPIP::OnLayoutItem);
 
-  // The store: the six camera items, "Flip", "Flop" and the position.
-  for (int i = 0; i < 6; ++i) m_items[i]->setChecked(m_ini.ReadBool(kSection, CheckedKey(kItemNames[i]), i == 0));
-  m_flip->setChecked(m_ini.ReadBool(kSection, "Flip1.Checked", false));
-  m_flop->setChecked(m_ini.ReadBool(kSection, "Flop1.Checked", false));
+  for (int i = 0; i < 6; ++i) m_binder.Bind(m_items[i], kItemKeys[i]);
+  m_binder.Bind(m_flip, kFlipKey);
+  m_binder.Bind(m_flop, kFlopKey);
 
   WindowPlacement placement;
   if (placement.ReadPosition(m_ini, kSection)) {
@@ -96,9 +101,7 @@ void TPIP::setVisible(bool visible) {
 
 TPIP::~TPIP() {
   PlacementOf(*this).WritePosition(m_ini, kSection);
-  for (int i = 0; i < 6; ++i) m_ini.WriteBool(kSection, CheckedKey(kItemNames[i]), m_items[i]->isChecked());
-  m_ini.WriteBool(kSection, "Flip1.Checked", m_flip->isChecked());
-  m_ini.WriteBool(kSection, "Flop1.Checked", m_flop->isChecked());
+  m_binder.Save();
 }
 
 std::optional<CameraLayout> TPIP::Layout() const {

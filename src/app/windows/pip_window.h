@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/common/setting_binder.h"
 #include "core/platform/ini_file.h"
 #include "core/player/camera_layout.h"
 #include "core/player/presentation.h"
@@ -74,6 +75,7 @@ class TPIP : public QWidget {
   void PlaceBesideMainWindow();
 
   IniFile& m_ini;
+  SettingBinder m_binder;  // the menu checks
   // Set while the window has no stored position and has not been shown:
   // its first showing places it beside this main window.
   QWidget* m_main_window = nullptr;
