@@ -35,6 +35,10 @@ constexpr const char* kLayoutComboTexts[kLayouts] = {"Все", "1 Канал", "
 constexpr int kSizePresetCount = static_cast<int>(std::size(kSizePresets));
 
 // One wheel notch in eighths of a degree.
+// The store: the two combos' indexes ("640x480", "Все" at first).
+constexpr IntKey kSizeKey{TPBStretch::kSection, "cboxSIZE2.ItemIndex", 1, 0, kSizePresetCount - 1};
+constexpr IntKey kLayoutKey{TPBStretch::kSection, "cboxCANEL2.ItemIndex", 0, 0, kLayouts - 1};
+
 constexpr int kWheelNotch = 120;
 constexpr int kToolBarHeight = 25;
 // The toolbar's buttons are narrower than the main window's so that all of
@@ -89,7 +93,10 @@ QRect DesktopArea() {
 }  // namespace
 
 TPBStretch::TPBStretch(IniFile& ini, TForm1& form)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_ini(ini), m_form(form) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_ini(ini),
+      m_binder(ini),
+      m_form(form) {
   setObjectName(QStringLiteral("TPBStretch"));
   // No caption is drawn; the title names the window in task switchers.
   setWindowTitle(QStringLiteral("Панель управления"));
@@ -105,10 +112,8 @@ TPBStretch::TPBStretch(IniFile& ini, TForm1& form)
 
   // The store keeps the two combos' indexes; the main window's own choice
   // then wins, so both windows start in step.
-  const int size = m_ini.ReadInteger(kSection, "cboxSIZE2.ItemIndex", 1);
-  const int layout = m_ini.ReadInteger(kSection, "cboxCANEL2.ItemIndex", 0);
-  if (size >= 0 && size < kSizePresetCount) cboxSIZE2->setCurrentIndex(size);
-  if (layout >= 0 && layout < kLayouts) cboxCANEL2->setCurrentIndex(layout);
+  m_binder.Bind(cboxSIZE2, kSizeKey);
+  m_binder.Bind(cboxCANEL2, kLayoutKey);
   CopyFromMainWindow(true);
   UpdateSaveButtons(m_form.Source().IsOpen());
   ConnectToMainWindow();
@@ -133,8 +138,7 @@ TPBStretch::~TPBStretch() {
   m_form.removeEventFilter(this);
   m_ini.WriteInteger(kPositionSection, "left", pos().x());
   m_ini.WriteInteger(kPositionSection, "top", pos().y());
-  m_ini.WriteInteger(kSection, "cboxSIZE2.ItemIndex", cboxSIZE2->currentIndex());
-  m_ini.WriteInteger(kSection, "cboxCANEL2.ItemIndex", cboxCANEL2->currentIndex());
+  m_binder.Save();
 }
 
 // ---- Building -------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "app/common/setting_binder.h"
 #include "core/platform/ini_file.h"
 
 class QCheckBox;
@@ -81,6 +82,7 @@ class TPBStretch : public QWidget {
   void UpdateOpacity();
 
   IniFile& m_ini;
+  SettingBinder m_binder;  // the two combos
   TForm1& m_form;
   // The main window's position at its last move seen here.
   QPoint m_reference;
