@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "app/player/bar_widgets.h"
+#include "app/common/bar_widgets.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
 
@@ -42,7 +42,7 @@ TEST(BottomPanelPlacement, RightControlsFollowTheRightEdgeAndTheRestStretches) {
     // The status box ends before the adjustments; the main bar starts where
     // the engine maps its pixels from; the toolbar spans the bottom row.
     EXPECT_LT(panel.Memo1->geometry().right(), panel.cbARU->x());
-    EXPECT_EQ(panel.pbAll->x(), kMainBarLeft);
+    EXPECT_EQ(panel.pbAll->x(), BottomPanel::kMainBarLeft);
     EXPECT_TRUE(inside.contains(panel.pbAll->geometry()));
     EXPECT_EQ(panel.ToolBar1->width(), width);
     EXPECT_EQ(panel.ToolBar1->geometry().bottom(), BottomPanel::kFullHeight - 1);

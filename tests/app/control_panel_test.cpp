@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "app/player/bar_widgets.h"
+#include "app/common/bar_widgets.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
 #include "app_fixture.h"

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/player/drive_dialog.h"
+#include "app/common/drive_dialog.h"
 #include "app_fixture.h"
 
 namespace wq::test {

@@ -12,7 +12,7 @@
 
 #include "app/clips/clip_list.h"
 #include "app/clips/filter_dialog.h"
-#include "app/windows/window_placement.h"
+#include "app/common/window_placement.h"
 #include "app_fixture.h"
 
 namespace wq::test {

@@ -21,7 +21,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/player/bar_widgets.h"
+#include "app/common/bar_widgets.h"
 #include "app/windows/pip_window.h"
 #include "app_fixture.h"
 #include "core/player/block_bars.h"
@@ -456,8 +456,8 @@ TEST_F(Main, MarkButtonsPlaceTheBlockBars) {
   ASSERT_TRUE(start_bar->isVisible());
   EXPECT_FALSE(end_bar->isVisible());
   const int width = main_bar->width();
-  EXPECT_EQ(start_bar->x(), BarPixel(start, 80, width));
-  EXPECT_EQ(start_bar->x() + start_bar->width(), BarPixel(end, 80, width));
+  EXPECT_EQ(start_bar->x(), BarPixel(start, 80, width, main_bar->x()));
+  EXPECT_EQ(start_bar->x() + start_bar->width(), BarPixel(end, 80, width, main_bar->x()));
   EXPECT_EQ(start_bar->Maximum(), end - start);
   EXPECT_GT(start_bar->y(), main_bar->y());
   EXPECT_LE(start_bar->geometry().bottom(), main_bar->geometry().bottom());

@@ -19,7 +19,7 @@
 #include "app/player/settings_keys.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
-#include "app/windows/window_placement.h"
+#include "app/common/window_placement.h"
 #include "app_fixture.h"
 #include "core/clips/clip_rows.h"
 

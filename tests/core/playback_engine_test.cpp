@@ -58,6 +58,11 @@ std::vector<std::uint8_t> ReadFile(const std::string& name) {
 
 using TracingStream = test::LoggingStream;
 
+// The window's bars: the main bar from x = 8, a fine seek bar of 450 pixels
+// resting at 225.
+constexpr BarGeometry kWindowBars{8, 450, 225};
+constexpr int kLeft = kWindowBars.main_bar_left;
+
 // ---- The host ------------------------------------------------------------------
 
 // The stub host that also notes the first Unit of each record the main and
@@ -85,10 +90,10 @@ class FakeHost : public test::StubHost {
 // A source over bytes, the engine and a host, wired together.
 class Player {
  public:
-  explicit Player(std::vector<std::uint8_t> bytes)
+  explicit Player(std::vector<std::uint8_t> bytes, const BarGeometry& geometry = kWindowBars)
       : m_bytes(std::make_shared<std::vector<std::uint8_t>>(std::move(bytes))),
         source([this](const std::string&) { return std::make_unique<TracingStream>(*m_bytes, &m_reads); }),
-        engine(source, host) {
+        engine(source, host, geometry) {
     host.source = &source;
     host.engine = &engine;
   }
@@ -141,23 +146,29 @@ bool IsGrey(const std::vector<std::uint8_t>& picture) {
 TEST(BlockBars, PixelOfAUnit) {
   struct Case {
     std::int32_t unit, maximum;
-    int width, pixel;
+    int width, left, pixel;
   } cases[] = {
-      {0, 1000, 500, 8},
-      {500, 1000, 500, 258},
-      {1000, 1000, 500, 508},
-      {1, 4, 2, 8},    // 0.5 rounds to the even 0
-      {3, 4, 2, 10},   // 1.5 rounds to 2
-      {5, 4, 2, 10},   // 2.5 rounds to 2
-      {1, 3, 1, 8},    // 1 / 3 = 0.33
-      {2, 3, 1, 9},    // 2 / 3 = 0.67
-      {7, 0, 500, 8},  // a bar without Units
-      {7, 100, 0, 8},  // a bar without pixels
-      {2147483647, 2147483647, 1000, 1008},
+      {0, 1000, 500, 8, 8},
+      {500, 1000, 500, 8, 258},
+      {1000, 1000, 500, 8, 508},
+      {1, 4, 2, 8, 8},    // 0.5 rounds to the even 0
+      {3, 4, 2, 8, 10},   // 1.5 rounds to 2
+      {5, 4, 2, 8, 10},   // 2.5 rounds to 2
+      {1, 3, 1, 8, 8},    // 1 / 3 = 0.33
+      {2, 3, 1, 8, 9},    // 2 / 3 = 0.67
+      {7, 0, 500, 8, 8},  // a bar without Units
+      {7, 100, 0, 8, 8},  // a bar without pixels
+      {2147483647, 2147483647, 1000, 8, 1008},
+      {500, 1000, 500, 0, 250},    // a bar at its parent's left edge
+      {500, 1000, 500, -30, 220},  // a bar scrolled partly out of its parent
+      {7, 0, 500, 40, 40},
+      // A column beyond any int stays where adding the left edge cannot overflow.
+      {2147483647, 1, 1000, 2147483000, 2147483647},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.unit << " of " << c.maximum << " on " << c.width);
-    EXPECT_EQ(BarPixel(c.unit, c.maximum, c.width), c.pixel);
+    SCOPED_TRACE(testing::Message() << c.unit << " of " << c.maximum << " on " << c.width << " from "
+                                    << c.left);
+    EXPECT_EQ(BarPixel(c.unit, c.maximum, c.width, c.left), c.pixel);
   }
 }
 
@@ -165,7 +176,7 @@ TEST(BlockBars, LayoutOfTheTwoCases) {
   auto bar = [](int left, int width, std::int32_t maximum, bool visible) {
     return BlockBar{left, width, maximum, maximum, visible};
   };
-  const BlockBar hidden{};
+  const BlockBar hidden{kLeft};
   struct Case {
     const char* name;
     std::int32_t start, end;
@@ -182,19 +193,22 @@ TEST(BlockBars, LayoutOfTheTwoCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const BlockBars bars = LayOutBlockBars(c.start, c.end, 1000, 500);
+    const BlockBars bars = LayOutBlockBars(c.start, c.end, 1000, 500, kLeft);
     EXPECT_EQ(bars.start, c.start_bar);
     EXPECT_EQ(bars.end, c.end_bar);
   }
-  EXPECT_EQ(ResetBlockBars().start, hidden);
+  EXPECT_EQ(ResetBlockBars(kLeft).start, hidden);
+  EXPECT_EQ(ResetBlockBars(kLeft).end, hidden);
+  // The bars stand wherever the window put the main bar.
+  EXPECT_EQ(LayOutBlockBars(300, 100, 1000, 500, 0).end, bar(0, 50, 100, true));
   // An empty main bar (no source) must not divide by zero.
-  const BlockBars empty = LayOutBlockBars(0, 5, 0, 0);
+  const BlockBars empty = LayOutBlockBars(0, 5, 0, 0, kLeft);
   EXPECT_EQ(empty.start.left, 8);
   EXPECT_EQ(empty.start.maximum, 5);
 }
 
 TEST(BlockBars, FillsFollowTheMainPosition) {
-  BlockBars bars = LayOutBlockBars(100, 300, 1000, 500);
+  BlockBars bars = LayOutBlockBars(100, 300, 1000, 500, kLeft);
   struct Case {
     std::int32_t main, start_fill;
   } cases[] = {{250, 150}, {100, 0}, {50, 0}, {400, 200}};
@@ -202,7 +216,7 @@ TEST(BlockBars, FillsFollowTheMainPosition) {
     FollowMainPosition(bars, c.main, 100);
     EXPECT_EQ(bars.start.position, c.start_fill) << "main " << c.main;
   }
-  bars = LayOutBlockBars(300, 100, 1000, 500);
+  bars = LayOutBlockBars(300, 100, 1000, 500, kLeft);
   FollowMainPosition(bars, 60, 300);
   EXPECT_EQ(bars.start.position, 0);
   EXPECT_EQ(bars.end.position, 60);
@@ -811,19 +825,32 @@ TEST(PlaybackEngine, MouseRulesAndTheBusyFlag) {
 }
 
 TEST(PlaybackEngine, FineSeekMovesAroundTheMainBarPixel) {
+  const BarGeometry narrow_seek{8, 100, 50};
+  const BarGeometry no_seek_bar{8, 0, 0};
   struct Case {
+    BarGeometry geometry;
     int x;
-    std::int32_t first_read;
-  } cases[] = {{225, 20}, {0, 19}, {449, 21}};
+    std::int64_t first_read;  // -1: nothing is read
+  } cases[] = {
+      {kWindowBars, 225, 20}, {kWindowBars, 0, 19}, {kWindowBars, 449, 21},
+      {narrow_seek, 50, 20},  {narrow_seek, 0, 19}, {no_seek_bar, 0, -1},
+  };
   for (const Case& c : cases) {
-    Player p(Build(40, EveryOtherUnit(40)));
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " on a seek bar of " << c.geometry.fine_seek_width);
+    Player p(Build(40, EveryOtherUnit(40)), c.geometry);
     p.Open();
     p.engine.SetBarWidth(20);  // two Units per pixel
     p.engine.MainBarPress(10, MouseButton::Left);
     p.TakeReads();
     // Maximum 40: (40 div 50000 + 1) = 1 pixel across the whole seek bar.
     p.engine.FineSeek(c.x);
-    EXPECT_EQ(p.TakeReads().front(), c.first_read) << "x " << c.x;
+    const std::vector<std::int64_t> reads = p.TakeReads();
+    if (c.first_read < 0) {
+      EXPECT_TRUE(reads.empty());
+    } else {
+      ASSERT_FALSE(reads.empty());
+      EXPECT_EQ(reads.front(), c.first_read);
+    }
   }
 }
 
@@ -882,7 +909,7 @@ TEST_F(BlockMarks, MenuItemsSetOnlyAnUnsetMarkButtonsMoveIt) {
   EXPECT_FALSE(p.engine.EndMarked());
   EXPECT_EQ(p.engine.BlockStart(), 0);
   EXPECT_EQ(p.engine.BlockEnd(), 0);
-  EXPECT_EQ(p.engine.Bars(), ResetBlockBars());
+  EXPECT_EQ(p.engine.Bars(), ResetBlockBars(kLeft));
   // After a reset the menu item sets the mark again.
   p.engine.MarkStart();
   EXPECT_EQ(p.engine.BlockStart(), 400);

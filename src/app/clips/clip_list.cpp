@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "app/player/settings_keys.h"
-#include "app/windows/window_placement.h"
+#include "app/common/window_placement.h"
+#include "app/common/named_widgets.h"
 #include "core/platform/ini_keys.h"
 #include "core/player/playback_engine.h"
 #include "core/player/playback_host.h"
@@ -66,12 +67,6 @@ int FittedColumnWidth(const QTableView& view, ClipColumn column, int base) {
     width = std::max(width, view.fontMetrics().horizontalAdvance(FromUtf8(text)) + cell_margin);
   }
   return std::min(width, kMaxColumnWidth);
-}
-
-QAction* NamedAction(QObject* parent, const char* name, const char* text) {
-  auto* action = new QAction(QString::fromUtf8(text), parent);
-  action->setObjectName(QString::fromLatin1(name));
-  return action;
 }
 
 // Sorts `index` by `column` and returns, for every row before the sort, the

@@ -17,8 +17,9 @@
 #include <stdexcept>
 
 #include "app/common/error_text.h"
+#include "app/common/named_widgets.h"
 #include "app/common/prompts.h"
-#include "app/windows/window_placement.h"
+#include "app/common/window_placement.h"
 #include "core/recording/source.h"
 
 namespace wq {
@@ -44,12 +45,6 @@ class StepSpinBox : public QSpinBox {
     return QSpinBox::validate(input, pos);
   }
 };
-
-QCheckBox* Box(QWidget* parent, const char* name, const char* text) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
 
 QDateEdit* DateField(QWidget* parent, const char* name) {
   auto* field = new QDateEdit(parent);
@@ -190,40 +185,40 @@ void TTimeFrm::RestoreScreenPlacement() {
 void TTimeFrm::BuildControls() {
   auto* date_group = new QGroupBox(QStringLiteral("Дата"), this);
   date_group->setObjectName(QStringLiteral("gbDate"));
-  cbDateAny = Box(date_group, "cbDateAny", "Любая");
-  cbDateFrom = Box(date_group, "cbDateFrom", "От");
+  cbDateAny = NamedCheckBox(date_group, "cbDateAny", "Любая");
+  cbDateFrom = NamedCheckBox(date_group, "cbDateFrom", "От");
   DateEditFrom = DateField(date_group, "DateEditFrom");
-  cbDateTo = Box(date_group, "cbDateTo", "До");
+  cbDateTo = NamedCheckBox(date_group, "cbDateTo", "До");
   DateEditTo = DateField(date_group, "DateEditTo");
   LayOutBounds(date_group, cbDateAny, cbDateFrom, DateEditFrom, cbDateTo, DateEditTo);
 
   auto* time_group = new QGroupBox(QStringLiteral("Время"), this);
   time_group->setObjectName(QStringLiteral("gbTime"));
-  cbTimeAny = Box(time_group, "cbTimeAny", "Любое");
-  cbTimeFrom = Box(time_group, "cbTimeFrom", "От");
+  cbTimeAny = NamedCheckBox(time_group, "cbTimeAny", "Любое");
+  cbTimeFrom = NamedCheckBox(time_group, "cbTimeFrom", "От");
   mEditTimeFrom = TimeField(time_group, "mEditTimeFrom");
-  cbTimeTo = Box(time_group, "cbTimeTo", "До");
+  cbTimeTo = NamedCheckBox(time_group, "cbTimeTo", "До");
   mEditTimeTo = TimeField(time_group, "mEditTimeTo");
   LayOutBounds(time_group, cbTimeAny, cbTimeFrom, mEditTimeFrom, cbTimeTo, mEditTimeTo);
 
   auto* speed_group = new QGroupBox(QStringLiteral("Скорость"), this);
   speed_group->setObjectName(QStringLiteral("gbSpeed"));
-  cbSpeedAny = Box(speed_group, "cbSpeedAny", "Любая");
-  cbSpeedFrom = Box(speed_group, "cbSpeedFrom", "От");
+  cbSpeedAny = NamedCheckBox(speed_group, "cbSpeedAny", "Любая");
+  cbSpeedFrom = NamedCheckBox(speed_group, "cbSpeedFrom", "От");
   seSpeedFrom = SpeedField(speed_group, "seSpeedFrom");
-  cbSpeedTo = Box(speed_group, "cbSpeedTo", "До");
+  cbSpeedTo = NamedCheckBox(speed_group, "cbSpeedTo", "До");
   seSpeedTo = SpeedField(speed_group, "seSpeedTo");
   LayOutBounds(speed_group, cbSpeedAny, cbSpeedFrom, seSpeedFrom, cbSpeedTo, seSpeedTo);
 
   auto* camera_group = new QGroupBox(QStringLiteral("Камера"), this);
   camera_group->setObjectName(QStringLiteral("gbKam"));
-  cbKamAny = Box(camera_group, "cbKamAny", "Любая");
+  cbKamAny = NamedCheckBox(camera_group, "cbKamAny", "Любая");
   auto* camera_grid = new QGridLayout(camera_group);
   camera_grid->addWidget(cbKamAny, 0, 0, 1, 4);
   constexpr const char* kKamNames[4] = {"cbKam1", "cbKam2", "cbKam3", "cbKam4"};
   constexpr const char* kKamTexts[4] = {"1", "2", "3", "4"};
   for (int i = 0; i < 4; ++i) {
-    cbKam[i] = Box(camera_group, kKamNames[i], kKamTexts[i]);
+    cbKam[i] = NamedCheckBox(camera_group, kKamNames[i], kKamTexts[i]);
     camera_grid->addWidget(cbKam[i], 1, i);
   }
 

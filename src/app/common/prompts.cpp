@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <cstdio>
 
-#include "app/player/drive_dialog.h"
+#include "app/common/drive_dialog.h"
 
 namespace wq {
 

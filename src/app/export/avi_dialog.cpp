@@ -16,17 +16,12 @@
 #include <QVBoxLayout>
 
 #include "app/common/prompts.h"
+#include "app/common/named_widgets.h"
 #include "core/export/avi_codec.h"
 
 namespace wq {
 
 namespace {
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QSpinBox* SizeSpin(QWidget* parent, const char* name) {
   auto* spin = Named(new QSpinBox(parent), name);

@@ -19,7 +19,7 @@
 #include "app/common/prompts.h"
 #include "app/export/avi_dialog.h"
 #include "app/export/gps_setup_dialog.h"
-#include "app/player/bar_widgets.h"
+#include "app/common/bar_widgets.h"
 #include "app/player/main_window.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"

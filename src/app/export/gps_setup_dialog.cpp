@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/common/named_widgets.h"
+
 namespace wq {
 
 namespace {
@@ -29,12 +31,6 @@ QComboBox* Units(QWidget* parent, const char* name, const QStringList& items) {
   combo->setObjectName(QString::fromLatin1(name));
   combo->addItems(items);
   return combo;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const QString& text) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
 }
 
 }  // namespace
@@ -70,7 +66,7 @@ TGPSsetup::TGPSsetup(const TrackSetupState& state, QWidget* parent) : QDialog(pa
   grid->addWidget(m_kinds[2], 2, 0);
   grid->addWidget(seKadrValue, 2, 1);
 
-  cbKorr = Check(this, "cbKorr", QStringLiteral("Коррекция ошибок по координатам %"));
+  cbKorr = NamedCheckBox(this, "cbKorr", QStringLiteral("Коррекция ошибок по координатам %"));
   seKorr = Spin(this, "seKorr", TrackSetupState::kKorrMin, TrackSetupState::kKorrMax);
   // The track's times are UTC: the frames' time less the hours the
   // recorder's clock runs ahead of it.
@@ -86,9 +82,9 @@ TGPSsetup::TGPSsetup(const TrackSetupState& state, QWidget* parent) : QDialog(pa
   connect(seUtcOffset, &QDoubleSpinBox::editingFinished, this, [this] {
     seUtcOffset->setValue(track_keys::kUtcOffset.Bound(seUtcOffset->value()));
   });
-  cbView = Check(this, "cbView", QStringLiteral("Вывод изображения на экран"));
-  CheckBox1 = Check(this, "CheckBox1", QStringLiteral("Показывать координаты "));
-  CheckBox2 = Check(this, "CheckBox2", QStringLiteral("Показывать трек на карте G."));
+  cbView = NamedCheckBox(this, "cbView", QStringLiteral("Вывод изображения на экран"));
+  CheckBox1 = NamedCheckBox(this, "CheckBox1", QStringLiteral("Показывать координаты "));
+  CheckBox2 = NamedCheckBox(this, "CheckBox2", QStringLiteral("Показывать трек на карте G."));
 
   auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
   cancel->setObjectName(QStringLiteral("btCancel"));

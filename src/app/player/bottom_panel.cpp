@@ -13,7 +13,8 @@
 #include <utility>
 
 #include "app/common/icons.h"
-#include "app/player/bar_widgets.h"
+#include "app/common/named_widgets.h"
+#include "app/common/bar_widgets.h"
 #include "app/player/main_menus.h"
 #include "core/player/playback_engine.h"
 
@@ -40,21 +41,6 @@ struct ControlPlace {
   int height;
 };
 
-QToolButton* PanelButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(text);
-  button->setToolTip(hint);
-  button->setAutoRaise(false);
-  return button;
-}
-
-QCheckBox* PanelCheckBox(QWidget* parent, const char* name, const QString& text) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
 }  // namespace
 
 BottomPanel::BottomPanel(const MainMenus& menus, QWidget* parent) : QWidget(parent) {
@@ -79,7 +65,7 @@ void BottomPanel::BuildControls() {
   pbBlockStart->hide();
   pbBlockEnd->hide();
 
-  ButtonTab = PanelButton(this, "ButtonTab", QStringLiteral(">"), QStringLiteral("Выбор панели"));
+  ButtonTab = NamedToolButton(this, "ButtonTab", QStringLiteral(">"), QStringLiteral("Выбор панели"));
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -89,11 +75,11 @@ void BottomPanel::BuildControls() {
   Memo1->setFocusPolicy(Qt::NoFocus);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-  cbARU = PanelCheckBox(this, "cbARU", QStringLiteral("АРУ"));
-  CheckBox5 = PanelCheckBox(this, "CheckBox5", QStringLiteral("ЧБ"));
-  CheckBox6 = PanelCheckBox(this, "CheckBox6", QStringLiteral("Flip"));
-  CheckBox7 = PanelCheckBox(this, "CheckBox7", QStringLiteral("Flop"));
-  cbGamma = PanelCheckBox(this, "cbGamma", QString());
+  cbARU = NamedCheckBox(this, "cbARU", QStringLiteral("АРУ"));
+  CheckBox5 = NamedCheckBox(this, "CheckBox5", QStringLiteral("ЧБ"));
+  CheckBox6 = NamedCheckBox(this, "CheckBox6", QStringLiteral("Flip"));
+  CheckBox7 = NamedCheckBox(this, "CheckBox7", QStringLiteral("Flop"));
+  cbGamma = NamedCheckBox(this, "cbGamma", QString());
   cbGamma->setToolTip(QStringLiteral("Гамма"));
   Label2 = new QLabel(QStringLiteral("Гамма"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
@@ -115,21 +101,21 @@ void BottomPanel::BuildControls() {
   slideSharpen->setPageStep(1);
   slideSharpen->setValue(0);
 
-  bbMarkStart = PanelButton(this, "bbMarkStart", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
-  bbMarkClear = PanelButton(this, "bbMarkClear", QStringLiteral("x"), QStringLiteral("Снять отметки"));
-  bbMarkEnd = PanelButton(this, "bbMarkEnd", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
-  Button13 = PanelButton(this, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
-  bbFind = PanelButton(this, "bbFind", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
+  bbMarkStart = NamedToolButton(this, "bbMarkStart", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
+  bbMarkClear = NamedToolButton(this, "bbMarkClear", QStringLiteral("x"), QStringLiteral("Снять отметки"));
+  bbMarkEnd = NamedToolButton(this, "bbMarkEnd", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
+  Button13 = NamedToolButton(this, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
+  bbFind = NamedToolButton(this, "bbFind", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
   // The player opens no live view: its button stays visible but disabled.
-  BtnRealVideo = PanelButton(this, "BtnRealVideo", QString(), QStringLiteral("Сквозной канал"));
+  BtnRealVideo = NamedToolButton(this, "BtnRealVideo", QString(), QStringLiteral("Сквозной канал"));
   BtnRealVideo->setIcon(DrawnIcon(IconKind::LiveView));
   BtnRealVideo->setEnabled(false);
 
   const QString save_hint = QStringLiteral("Сохранить файл...");
-  BtnGPS = PanelButton(this, "BtnGPS", QStringLiteral("GPX"), save_hint);
-  BtnWQ = PanelButton(this, "BtnWQ", QStringLiteral("WQ"), save_hint);
-  BtnAVI = PanelButton(this, "BtnAVI", QStringLiteral("AVI"), save_hint);
-  BtnBMP = PanelButton(this, "BtnBMP", QStringLiteral("BMP"), save_hint);
+  BtnGPS = NamedToolButton(this, "BtnGPS", QStringLiteral("GPX"), save_hint);
+  BtnWQ = NamedToolButton(this, "BtnWQ", QStringLiteral("WQ"), save_hint);
+  BtnAVI = NamedToolButton(this, "BtnAVI", QStringLiteral("AVI"), save_hint);
+  BtnBMP = NamedToolButton(this, "BtnBMP", QStringLiteral("BMP"), save_hint);
 }
 
 void BottomPanel::BuildToolBar(const MainMenus& menus) {
@@ -186,10 +172,10 @@ void BottomPanel::BuildToolBar(const MainMenus& menus) {
   ToolBar1->widgetForAction(menus.NavigatorButton)->setObjectName(QStringLiteral("tbNavigator"));
   ToolBar1->addSeparator();
 
-  CheckBox1 = PanelCheckBox(ToolBar1, "CheckBox1", QStringLiteral("Титры"));
+  CheckBox1 = NamedCheckBox(ToolBar1, "CheckBox1", QStringLiteral("Титры"));
   CheckBox1->setChecked(true);
   ToolBar1->addWidget(CheckBox1);
-  cbPIP = PanelCheckBox(ToolBar1, "cbPIP", QStringLiteral("PIP"));
+  cbPIP = NamedCheckBox(ToolBar1, "cbPIP", QStringLiteral("PIP"));
   ToolBar1->addWidget(cbPIP);
 }
 

@@ -38,6 +38,8 @@ class BottomPanel : public QWidget {
   /// control panel carries the others).
   static constexpr int kFullHeight = 132;
   static constexpr int kSlimHeight = 28;
+  /// Panel x at which the main progress bar begins; the block bars share it.
+  static constexpr int kMainBarLeft = 8;
 
   /// Builds the controls; the toolbar carries `menus`' transport actions.
   BottomPanel(const MainMenus& menus, QWidget* parent);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/common/icons.h"
+#include "app/common/named_widgets.h"
 
 namespace wq {
 
@@ -19,25 +20,6 @@ constexpr const char* kLayoutItemNames[MainMenus::kLayouts] = {"N2",      "Chane
                                                                "Chanel3", "Chanel4", "QUAD1"};
 constexpr const char* kLayoutItemTexts[MainMenus::kLayouts] = {"Все",     "Канал 1", "Канал 2",
                                                                "Канал 3", "Канал 4", "QUAD"};
-
-QAction* NamedAction(QObject* parent, const char* name, const QString& text) {
-  auto* action = new QAction(text, parent);
-  action->setObjectName(QString::fromLatin1(name));
-  return action;
-}
-
-QAction* NamedItem(QMenu* menu, const char* name, const QString& text) {
-  QAction* item = menu->addAction(text);
-  item->setObjectName(QString::fromLatin1(name));
-  return item;
-}
-
-QMenu* NamedSubmenu(QMenu* menu, const char* name, const char* item_name, const QString& text) {
-  QMenu* sub = menu->addMenu(text);
-  sub->setObjectName(QString::fromLatin1(name));
-  sub->menuAction()->setObjectName(QString::fromLatin1(item_name));
-  return sub;
-}
 
 }  // namespace
 

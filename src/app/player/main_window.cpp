@@ -32,13 +32,13 @@
 #include "app/common/icons.h"
 #include "app/common/prompts.h"
 #include "app/export/export_commands.h"
-#include "app/player/bar_widgets.h"
+#include "app/common/bar_widgets.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
-#include "app/player/picture_area.h"
+#include "app/common/picture_area.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
-#include "app/windows/window_placement.h"
+#include "app/common/window_placement.h"
 #include "core/platform/byte_stream.h"
 #include "core/recording/decoder.h"
 
@@ -76,7 +76,8 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   setMinimumSize(kMinimumClientSize);
 
   m_source.SetUnpacked(m_settings.un_puck);
-  m_engine = std::make_unique<PlaybackEngine>(m_source, *this);
+  m_engine = std::make_unique<PlaybackEngine>(
+      m_source, *this, BarGeometry{BottomPanel::kMainBarLeft, TPBStretch::kSeekWidth, TPBStretch::kSeekMiddle});
 
   m_timer = new QTimer(this);
   m_timer->setObjectName(QStringLiteral("Timer1"));

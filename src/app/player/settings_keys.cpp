@@ -53,45 +53,6 @@ void PlayerSettings::WriteExitKeys(IniFile& ini) const {
   ini.WriteBool(kAviSave, "PBShow", pb_show);
 }
 
-bool WindowPlacement::Read(const IniFile& ini, const std::string& section) {
-  if (!ReadPosition(ini, section)) return false;
-  // A size of 0 or below is no stored size; a larger one than any window is
-  // clamped.
-  const int w = ini.ReadInteger(section, "Width", -1);
-  const int h = ini.ReadInteger(section, "Height", -1);
-  if (w <= 0 || h <= 0) return false;
-  width = std::min(w, kMaxSide);
-  height = std::min(h, kMaxSide);
-  maximized = ini.ReadBool(section, "Maximized", false);
-  return true;
-}
-
-bool WindowPlacement::ReadPosition(const IniFile& ini, const std::string& section) {
-  // A missing key, or one that is not a number, is no stored position.
-  constexpr int kNone = INT32_MIN, kOther = INT32_MAX;
-  const int l = ini.ReadInteger(section, "Left", kNone);
-  const int t = ini.ReadInteger(section, "Top", kNone);
-  if ((l == kNone && ini.ReadInteger(section, "Left", kOther) == kOther) ||
-      (t == kNone && ini.ReadInteger(section, "Top", kOther) == kOther)) {
-    return false;
-  }
-  left = std::clamp(l, -kMaxCoordinate, kMaxCoordinate);
-  top = std::clamp(t, -kMaxCoordinate, kMaxCoordinate);
-  return true;
-}
-
-void WindowPlacement::Write(IniFile& ini, const std::string& section) const {
-  WritePosition(ini, section);
-  ini.WriteInteger(section, "Width", width);
-  ini.WriteInteger(section, "Height", height);
-  ini.WriteBool(section, "Maximized", maximized);
-}
-
-void WindowPlacement::WritePosition(IniFile& ini, const std::string& section) const {
-  ini.WriteInteger(section, "Left", left);
-  ini.WriteInteger(section, "Top", top);
-}
-
 MainWindowState MainWindowState::Read(const IniFile& ini) {
   MainWindowState s;
   s.has_placement = s.placement.Read(ini, kSection);

@@ -9,6 +9,8 @@
 #include "core/export/track_settings.h"
 #include "core/platform/ini_file.h"
 
+#include "app/common/window_placement.h"
+
 namespace wq {
 
 class Prompts;
@@ -37,31 +39,6 @@ struct PlayerSettings {
   /// `T_top`, the `TrkSave` keys (WriteTrackSettings) and `PBShow`.
   /// The other keys belong to the windows that edit them.
   void WriteExitKeys(IniFile& ini) const;
-};
-
-/// A window's screen placement as its state store keeps it: the position of
-/// the window's frame and the size of its client area.
-struct WindowPlacement {
-  /// Coordinates beyond any arrangement of screens are not a position; sides
-  /// beyond this are no window size. What the file holds is clamped to them
-  /// when read; the screen the window opens on bounds it further.
-  static constexpr int kMaxCoordinate = 1000000;
-  static constexpr int kMaxSide = 32767;
-
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool maximized = false;
-
-  /// Reads `Left`, `Top`, `Width`, `Height`, `Maximized` of `section`;
-  /// nothing is read (false) unless all four numbers are there and the size
-  /// is positive. Numbers beyond the limits above are clamped to them.
-  bool Read(const IniFile& ini, const std::string& section);
-  /// Reads only `Left` and `Top` (windows whose size is not remembered).
-  bool ReadPosition(const IniFile& ini, const std::string& section);
-  void Write(IniFile& ini, const std::string& section) const;
-  void WritePosition(IniFile& ini, const std::string& section) const;
 };
 
 /// The controls the main window's state store keeps.

@@ -10,9 +10,9 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/player/picture_area.h"
+#include "app/common/picture_area.h"
 #include "app/player/settings_keys.h"
-#include "app/windows/window_placement.h"
+#include "app/common/window_placement.h"
 
 namespace wq {
 

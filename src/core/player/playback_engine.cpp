@@ -20,7 +20,6 @@ constexpr int kMaxWheelDepth = 2;
 // Units a backward step jumps beyond the current record's own length, so that
 // a monochrome predecessor's header Unit is the first one read.
 constexpr int kBackExtraUnits = 2;
-constexpr int kFineSeekWidth = 450;
 constexpr int kFineSeekUnitsPerStep = 50000;
 
 // Rounds half to even (the default rounding mode) into [lo, hi]; NaN gives lo.
@@ -55,12 +54,13 @@ class FlagScope {
 
 }  // namespace
 
-PlaybackEngine::PlaybackEngine(RecordingSource& source, PlaybackHost& host)
+PlaybackEngine::PlaybackEngine(RecordingSource& source, PlaybackHost& host, const BarGeometry& geometry)
     : m_source(source),
       m_host(host),
       m_decoder(std::make_unique<Decoder>()),
       m_picture(kPictureBytes, 0),
-      m_held_record(kUnitBufferSize, 0) {}
+      m_held_record(kUnitBufferSize, 0),
+      m_geometry(geometry) {}
 
 PlaybackEngine::~PlaybackEngine() = default;
 
@@ -400,7 +400,7 @@ void PlaybackEngine::GoWithinBlock(bool end_bar, int x) {
   m_host.ResetPanelSeek();
   FlagScope busy(m_busy);
   bar.position = BlockBarPoint(bar, x);
-  m_bar.pixel = x + bar.left - kMainBarLeft;
+  m_bar.pixel = x + bar.left - m_geometry.main_bar_left;
   if (m_source.IsOpen()) {
     SetBarPosition(std::int64_t{bar.position} + (end_bar ? 0 : m_block_start));
     m_source.SetPosition(UnitOffset(m_bar.position, m_source.Unpacked()));
@@ -412,10 +412,10 @@ void PlaybackEngine::GoWithinBlock(bool end_bar, int x) {
 }
 
 void PlaybackEngine::FineSeek(int x) {
-  if (m_busy) return;
+  if (m_busy || m_geometry.fine_seek_width <= 0) return;
   const std::int64_t span = std::int64_t{m_bar.maximum} / kFineSeekUnitsPerStep + 1;
-  const double pixel =
-      m_bar.pixel + static_cast<double>(span) * (x - kPanelSeekMiddle) / kFineSeekWidth;
+  const double pixel = m_bar.pixel + static_cast<double>(span) * (x - m_geometry.fine_seek_middle) /
+                                         m_geometry.fine_seek_width;
   GoToBarPoint(pixel);
 }
 
@@ -472,14 +472,15 @@ void PlaybackEngine::ResetMarks() {
   m_end_marked = false;
   m_block_start = 0;
   m_block_end = 0;
-  m_bars = ResetBlockBars();
+  m_bars = ResetBlockBars(m_geometry.main_bar_left);
   m_host.BarsChanged();
 }
 
 void PlaybackEngine::LayOutBars() {
   m_bars = m_start_marked || m_end_marked
-               ? LayOutBlockBars(m_block_start, m_block_end, m_bar.maximum, m_bar.width)
-               : ResetBlockBars();
+               ? LayOutBlockBars(m_block_start, m_block_end, m_bar.maximum, m_bar.width,
+                                 m_geometry.main_bar_left)
+               : ResetBlockBars(m_geometry.main_bar_left);
 }
 
 // ---- State ------------------------------------------------------------------

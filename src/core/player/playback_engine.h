@@ -38,6 +38,15 @@ struct MainBar {
   int width = 0;              ///< bar width in pixels, as the window lays it out
 };
 
+/// Where the window lays out the bars whose pixels the engine maps: the main
+/// bar's left edge in the parent it shares with the block bars, and the
+/// floating panel's fine seek bar, its width and the point it rests at.
+struct BarGeometry {
+  int main_bar_left = 0;
+  int fine_seek_width = 0;
+  int fine_seek_middle = 0;
+};
+
 class PlaybackEngine {
  public:
   /// Rate limits of the rate control.
@@ -45,11 +54,10 @@ class PlaybackEngine {
   static constexpr int kMaxRate = 99;
   /// Timer period before the rate is first set.
   static constexpr int kInitialInterval = 200;
-  /// Middle of the floating panel's fine seek bar.
-  static constexpr int kPanelSeekMiddle = 225;
 
   /// The engine reads `source` and reports to `host`; both outlive it.
-  PlaybackEngine(RecordingSource& source, PlaybackHost& host);
+  /// `geometry` is where the window lays out the bars.
+  PlaybackEngine(RecordingSource& source, PlaybackHost& host, const BarGeometry& geometry = {});
   ~PlaybackEngine();
   PlaybackEngine(const PlaybackEngine&) = delete;
   PlaybackEngine& operator=(const PlaybackEngine&) = delete;
@@ -163,9 +171,11 @@ class PlaybackEngine {
   /// Move over a block bar with the left button held (or not).
   void BlockBarDrag(bool end_bar, int x, bool left_held);
 
-  /// The floating panel's fine seek at x (0..449): goes to the bar point
-  /// p + (maximum div 50000 + 1) * (x - 225) / 450, fraction kept, where p is
-  /// the main bar pixel (left as it is). Ignored while busy.
+  /// The floating panel's fine seek at x (0..width - 1): goes to the bar point
+  /// p + (maximum div 50000 + 1) * (x - middle) / width, fraction kept, where
+  /// p is the main bar pixel (left as it is) and width and middle are the fine
+  /// seek bar's (SetBarGeometry). Ignored while busy or without a fine seek
+  /// bar (width 0).
   void FineSeek(int x);
 
   /// A wheel event: down steps back, up steps forward. Ignored while busy;
@@ -274,6 +284,7 @@ class PlaybackEngine {
   bool m_held = false;
   bool m_held_unpacked = false;
 
+  const BarGeometry m_geometry;
   MainBar m_bar;
   bool m_last_colour = false;
   int m_channel = 0;
@@ -287,7 +298,7 @@ class PlaybackEngine {
   std::int32_t m_block_end = 0;
   bool m_start_marked = false;
   bool m_end_marked = false;
-  BlockBars m_bars = ResetBlockBars();
+  BlockBars m_bars = ResetBlockBars(m_geometry.main_bar_left);
 
   bool m_search_stop = false;
   bool m_backward_stop = false;

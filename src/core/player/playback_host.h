@@ -24,7 +24,7 @@ class PlaybackHost {
   /// Called only while that window exists and no block AVI export runs.
   virtual void PresentPip() = 0;
 
-  /// The floating panel's fine seek bar springs back to its middle (225).
+  /// The floating panel's fine seek bar springs back to its resting point.
   virtual void ResetPanelSeek() {}
 
   /// Live view is asked to stop, as if its stop button had been pressed.

@@ -1,4 +1,4 @@
-#include "app/player/picture_area.h"
+#include "app/common/picture_area.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/player/bar_widgets.h"
+#include "app/common/bar_widgets.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

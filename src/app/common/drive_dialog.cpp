@@ -1,4 +1,4 @@
-#include "app/player/drive_dialog.h"
+#include "app/common/drive_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -12,12 +12,38 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <string>
 
-#include "app/player/settings_keys.h"
+#include "core/platform/ini_file.h"
 
 class QWidget;
 
 namespace wq {
+
+/// A window's screen placement as its state store keeps it: the position of
+/// the window's frame and the size of its client area.
+struct WindowPlacement {
+  /// Coordinates beyond any arrangement of screens are not a position; sides
+  /// beyond this are no window size. What the file holds is clamped to them
+  /// when read; the screen the window opens on bounds it further.
+  static constexpr int kMaxCoordinate = 1000000;
+  static constexpr int kMaxSide = 32767;
+
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool maximized = false;
+
+  /// Reads `Left`, `Top`, `Width`, `Height`, `Maximized` of `section`;
+  /// nothing is read (false) unless all four numbers are there and the size
+  /// is positive. Numbers beyond the limits above are clamped to them.
+  bool Read(const IniFile& ini, const std::string& section);
+  /// Reads only `Left` and `Top` (windows whose size is not remembered).
+  bool ReadPosition(const IniFile& ini, const std::string& section);
+  void Write(IniFile& ini, const std::string& section) const;
+  void WritePosition(IniFile& ini, const std::string& section) const;
+};
 
 /// The work area of the screen that `window` stands on, or of the primary
 /// screen; an empty rectangle when there is no screen at all.
