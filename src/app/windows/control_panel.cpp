@@ -21,9 +21,10 @@
 
 #include "app/common/action_link.h"
 #include "app/common/icons.h"
-#include "app/player/bar_widgets.h"
+#include "app/common/named_widgets.h"
+#include "app/common/bar_widgets.h"
 #include "app/player/main_window.h"
-#include "app/windows/window_placement.h"
+#include "app/common/window_placement.h"
 #include "core/recording/source.h"
 
 namespace wq {
@@ -34,30 +35,16 @@ constexpr int kLayouts = 6;
 constexpr const char* kLayoutComboTexts[kLayouts] = {"Все", "1 Канал", "2 Канал", "3 Канал", "4 Канал", "Quad"};
 constexpr int kSizePresetCount = static_cast<int>(std::size(kSizePresets));
 
-// One wheel notch in eighths of a degree.
 // The store: the two combos' indexes ("640x480", "Все" at first).
 constexpr IntKey kSizeKey{TPBStretch::kSection, "cboxSIZE2.ItemIndex", 1, 0, kSizePresetCount - 1};
 constexpr IntKey kLayoutKey{TPBStretch::kSection, "cboxCANEL2.ItemIndex", 0, 0, kLayouts - 1};
 
+// One wheel notch in eighths of a degree.
 constexpr int kWheelNotch = 120;
 constexpr int kToolBarHeight = 25;
 // The toolbar's buttons are narrower than the main window's so that all of
 // its items fit the panel's width.
 constexpr int kToolButtonWidth = 20;
-
-QToolButton* PanelButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(text);
-  button->setToolTip(hint);
-  return button;
-}
-
-QCheckBox* PanelCheckBox(QWidget* parent, const char* name, const QString& text) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
 
 QSlider* PanelSlider(QWidget* parent, const char* name, int minimum, int maximum, int page, int value) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
@@ -163,9 +150,9 @@ void TPBStretch::BuildControls() {
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-  cbARU2 = PanelCheckBox(this, "cbARU2", QStringLiteral("АРУ"));
+  cbARU2 = NamedCheckBox(this, "cbARU2", QStringLiteral("АРУ"));
   cbARU2->setGeometry(200, 36, 46, 20);
-  cbGamma2 = PanelCheckBox(this, "cbGamma2", QString());
+  cbGamma2 = NamedCheckBox(this, "cbGamma2", QString());
   cbGamma2->setToolTip(QStringLiteral("Гамма"));
   cbGamma2->setGeometry(200, 74, 20, 20);
   Label2 = new QLabel(QStringLiteral("Гамма"), this);
@@ -184,11 +171,11 @@ void TPBStretch::BuildControls() {
   slideSharpen = PanelSlider(this, "slideSharpen", 0, 10, 1, 0);
   slideSharpen->setGeometry(272, 83, 76, 22);
 
-  CheckBox8 = PanelCheckBox(this, "CheckBox8", QStringLiteral("ЧБ"));
+  CheckBox8 = NamedCheckBox(this, "CheckBox8", QStringLiteral("ЧБ"));
   CheckBox8->setGeometry(248, 39, 40, 20);
-  CheckBox9 = PanelCheckBox(this, "CheckBox9", QStringLiteral("Flip"));
+  CheckBox9 = NamedCheckBox(this, "CheckBox9", QStringLiteral("Flip"));
   CheckBox9->setGeometry(288, 39, 40, 20);
-  CheckBox10 = PanelCheckBox(this, "CheckBox10", QStringLiteral("Flop"));
+  CheckBox10 = NamedCheckBox(this, "CheckBox10", QStringLiteral("Flop"));
   CheckBox10->setGeometry(328, 39, 46, 20);
 
   auto levels_or_gamma = [this] {
@@ -206,11 +193,11 @@ void TPBStretch::BuildControls() {
   };
   for (QCheckBox* box : {CheckBox8, CheckBox9, CheckBox10}) connect(box, &QCheckBox::toggled, this, picture_boxes);
 
-  Button2 = PanelButton(this, "Button2", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
+  Button2 = NamedToolButton(this, "Button2", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
   Button2->setGeometry(376, 37, 23, 22);
-  Button4 = PanelButton(this, "Button4", QStringLiteral("x"), QStringLiteral("Снять отметки"));
+  Button4 = NamedToolButton(this, "Button4", QStringLiteral("x"), QStringLiteral("Снять отметки"));
   Button4->setGeometry(400, 37, 23, 22);
-  Button3 = PanelButton(this, "Button3", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
+  Button3 = NamedToolButton(this, "Button3", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
   Button3->setGeometry(424, 37, 23, 22);
   // The buttons move a mark that is already set, unlike the menu items.
   connect(Button2, &QToolButton::clicked, this, [this] { m_form.Engine().MarkStartButton(); });
@@ -218,7 +205,7 @@ void TPBStretch::BuildControls() {
   connect(Button3, &QToolButton::clicked, this, [this] { m_form.Engine().MarkEndButton(); });
 
   const MainWindowActions items = m_form.Actions();
-  Button9 = PanelButton(this, "Button9", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
+  Button9 = NamedToolButton(this, "Button9", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
   Button9->setGeometry(386, 63, 58, 24);
   FollowEnabled(Button9, items.search);
   connect(Button9, &QToolButton::clicked, this, [this, items] {
@@ -228,17 +215,17 @@ void TPBStretch::BuildControls() {
   // The player opens no live view: its button stays visible but disabled,
   // and its stop button (which stands in the same place while live view
   // runs) hidden.
-  BitBtn1 = PanelButton(this, "BitBtn1", QString(), QStringLiteral("Сквозной канал"));
+  BitBtn1 = NamedToolButton(this, "BitBtn1", QString(), QStringLiteral("Сквозной канал"));
   BitBtn1->setIcon(DrawnIcon(IconKind::LiveView));
   BitBtn1->setGeometry(448, 62, 26, 26);
   BitBtn1->setEnabled(false);
-  BitBtn2 = PanelButton(this, "BitBtn2", QString(), QStringLiteral("Остановить"));
+  BitBtn2 = NamedToolButton(this, "BitBtn2", QString(), QStringLiteral("Остановить"));
   BitBtn2->setIcon(DrawnIcon(IconKind::Stop));
   BitBtn2->setGeometry(448, 62, 26, 26);
   BitBtn2->hide();
   connect(BitBtn2, &QToolButton::clicked, this, [this] { m_live_view_stop = true; });
 
-  Button10 = PanelButton(this, "Button10", QStringLiteral("?"), QStringLiteral("Инструкция"));
+  Button10 = NamedToolButton(this, "Button10", QStringLiteral("?"), QStringLiteral("Инструкция"));
   Button10->setGeometry(456, 32, 19, 22);
   connect(Button10, &QToolButton::clicked, this, [this] { m_form.OpenManual(); });
 
@@ -255,7 +242,7 @@ void TPBStretch::BuildControls() {
                {&Button8, "Button8", "AVI", 415, 30, items.save_avi},
                {&Button6, "Button6", "BMP", 446, 29, items.save_bmp}};
   for (const auto& save : saves) {
-    *save.button = PanelButton(this, save.name, QString::fromLatin1(save.text), save_hint);
+    *save.button = NamedToolButton(this, save.name, QString::fromLatin1(save.text), save_hint);
     (*save.button)->setGeometry(save.left, 90, save.width, 20);
     FollowEnabled(*save.button, save.item);
     connect(*save.button, &QToolButton::clicked, save.item, &QAction::trigger);
@@ -340,12 +327,12 @@ void TPBStretch::BuildToolBar() {
   }
   ToolBar2->addSeparator();
 
-  CheckBox11 = PanelCheckBox(ToolBar2, "CheckBox11", QStringLiteral("Титры"));
+  CheckBox11 = NamedCheckBox(ToolBar2, "CheckBox11", QStringLiteral("Титры"));
   CheckBox11->setChecked(true);
   connect(CheckBox11, &QCheckBox::toggled, this, [this](bool on) { m_form.SetTitles(on); });
   ToolBar2->addWidget(CheckBox11);
   ToolBar2->addSeparator();
-  cbPIP2 = PanelCheckBox(ToolBar2, "cbPIP2", QStringLiteral("PIP"));
+  cbPIP2 = NamedCheckBox(ToolBar2, "cbPIP2", QStringLiteral("PIP"));
   connect(cbPIP2, &QCheckBox::toggled, this, [this](bool on) { m_form.SetPipChecked(on); });
   ToolBar2->addWidget(cbPIP2);
 }
