@@ -110,5 +110,18 @@ TEST(SettingBinder, AControlDestroyedBeforeSaveIsSkipped) {
   EXPECT_EQ(ini.ReadInteger("Form", "spin.Value", 0), 5);
 }
 
+TEST(SettingBinder, OtherValuesGoThroughTheirFunctionsInTheKeysRange) {
+  IniFile ini = IniFile::Parse("[Form]\nwidth.A=5000\n");
+  SettingBinder binder(ini);
+  int a = 0, b = 0;
+  binder.Bind(IntKey{"Form", "width.A", 80, 1, 2000, OutOfRange::Clamp}, [&](int v) { a = v; }, [&] { return a; });
+  binder.Bind(IntKey{"Form", "width.B", 80, 1, 2000, OutOfRange::Clamp}, [&](int v) { b = v; }, [&] { return b + 1; });
+  EXPECT_EQ(a, 2000);
+  EXPECT_EQ(b, 80);
+  binder.Save();
+  EXPECT_EQ(ini.ReadInteger("Form", "width.A", 0), 2000);
+  EXPECT_EQ(ini.ReadInteger("Form", "width.B", 0), 81);
+}
+
 }  // namespace
 }  // namespace wq

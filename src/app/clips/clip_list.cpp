@@ -29,7 +29,12 @@ namespace {
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-std::string WidthKey(int column) { return "LV.Column" + std::to_string(column) + ".Width"; }
+// The keys of the columns' widths, in the order of the columns.
+constexpr const char* kWidthKeyNames[] = {
+    "LV.Column0.Width",  "LV.Column1.Width",  "LV.Column2.Width",  "LV.Column3.Width",  "LV.Column4.Width",
+    "LV.Column5.Width",  "LV.Column6.Width",  "LV.Column7.Width",  "LV.Column8.Width",  "LV.Column9.Width",
+    "LV.Column10.Width", "LV.Column11.Width", "LV.Column12.Width", "LV.Column13.Width"};
+static_assert(std::size(kWidthKeyNames) == kClipColumnCount);
 
 // A stored column width beyond this is no user's choice.
 constexpr int kMaxColumnWidth = 2000;
@@ -127,6 +132,7 @@ TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& sour
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       m_ini(ini),
+      m_binder(ini),
       m_engine(engine),
       m_source(source),
       m_host(host),
@@ -164,8 +170,13 @@ TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& sour
     // A stored width is the user's choice; without one the column fits its
     // caption and its texts in the list's font.
     const int fitted = FittedColumnWidth(*LV, static_cast<ClipColumn>(c), ClipColumns()[static_cast<std::size_t>(c)].width);
-    const std::string key = WidthKey(c);
-    LV->setColumnWidth(c, IntKey{kSection, key, fitted, 1, kMaxColumnWidth}.Read(m_ini));
+    const auto column = static_cast<ClipColumn>(c);
+    m_binder.Bind(
+        IntKey{kSection, kWidthKeyNames[c], fitted, 1, kMaxColumnWidth},
+        [this, c](int width) { LV->setColumnWidth(c, width); },
+        // A hidden counter column keeps its width from the "Счетчик" view,
+        // not the user; it is set again each time the window is shown.
+        [this, c, column] { return IsCounterColumn(column) ? CounterColumnWidth(true) : LV->columnWidth(c); });
   }
 
   m_select_all = NamedAction(this, "SelectAll1", "Выбрать все");
@@ -226,13 +237,7 @@ TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& sour
 TListForm::~TListForm() {
   m_timer->stop();
   PlacementOf(*this).Write(m_ini, kSection);
-  for (int c = 0; c < kClipColumnCount; ++c) {
-    const auto column = static_cast<ClipColumn>(c);
-    // A hidden counter column keeps its width from the "Счетчик" view, not
-    // the user; it is set again each time the window is shown.
-    const int width = IsCounterColumn(column) ? CounterColumnWidth(true) : LV->columnWidth(c);
-    m_ini.WriteInteger(kSection, WidthKey(c), width);
-  }
+  m_binder.Save();
 }
 
 void TListForm::showEvent(QShowEvent* event) {

@@ -13,6 +13,7 @@
 #include "app/clips/selected_clips.h"
 #include "core/clips/clip_index.h"
 #include "core/clips/clip_rows.h"
+#include "app/common/setting_binder.h"
 #include "core/platform/ini_file.h"
 
 class QAction;
@@ -112,6 +113,7 @@ class TListForm : public QWidget {
   void ApplyCounterColumns();
 
   IniFile& m_ini;
+  SettingBinder m_binder;  // the columns' widths
   PlaybackEngine& m_engine;
   RecordingSource& m_source;
   PlaybackHost& m_host;

@@ -34,6 +34,10 @@ class SettingBinder {
   /// A spin box or slider: its value, in the key's range.
   void Bind(QSpinBox* spin, const IntKey& key);
   void Bind(QSlider* slider, const IntKey& key);
+  /// Any other integer a window keeps (a column's width, ...): `apply` takes
+  /// the stored value now, `current` gives the value to write. Both are
+  /// called only while the window that binds them exists.
+  void Bind(const IntKey& key, const std::function<void(int)>& apply, std::function<int()> current);
 
   /// Writes the value of every bound control that still exists.
   void Save() const;
