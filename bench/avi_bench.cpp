@@ -27,8 +27,8 @@
 #include "core/export/avi_export.h"
 #include "core/player/playback_engine.h"
 #include "core/player/presentation.h"
-#include "core/sample/sample_generator.h"
 #include "core/recording/source.h"
+#include "core/sample/sample_generator.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ constexpr int kWidth = 640, kHeight = 480;
 
 std::string TempPath(const char* name) {
   const char* dir = std::getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/wq_avi_bench_" + std::to_string(::getpid()) + "_" + name;
+  return std::string(dir != nullptr ? dir : "/tmp") + "/wq_avi_bench_" +
+         std::to_string(::getpid()) + "_" + name;
 }
 
 const std::string& Recording() {
@@ -68,7 +69,8 @@ class Window : public wq::PlaybackHost, public wq::AviExportHost {
   }
   void ProcessPendingMessages() override {}
   void PresentMain() override {
-    m_main.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), m_settings, m_width, m_height, nullptr);
+    m_main.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), m_settings, m_width, m_height,
+                     nullptr);
     if (m_keep != nullptr) {
       const wq::ConstPictureView p = m_main.Picture();
       m_keep->emplace_back(p.pixels, p.pixels + static_cast<std::size_t>(p.stride) * p.height);
@@ -147,7 +149,8 @@ void BM_Export(benchmark::State& state, bool mjpeg, bool sync, std::string name)
   state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   if (!mjpeg) {
     state.SetBytesProcessed(bytes);
-    g_bytes_per_iteration[name] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    g_bytes_per_iteration[name] =
+        static_cast<double>(bytes) / static_cast<double>(state.iterations());
   }
   g_allocs_per_frame[name] = frames > 0 ? static_cast<double>(allocs) / frames : 0;
   std::remove(out.c_str());
@@ -163,14 +166,15 @@ void BM_TurboJpeg(benchmark::State& state) {
     for (const auto& p : pictures) {
       unsigned long size = capacity;
       // The export's settings: quality 5000 of 10000, 4:2:0, blue-green-red-x.
-      if (tjCompress2(handle, p.data(), kWidth, kWidth * 4, kHeight, TJPF_BGRX, &buffer, &size, TJSAMP_420, 50,
-                      TJFLAG_NOREALLOC) != 0)
+      if (tjCompress2(handle, p.data(), kWidth, kWidth * 4, kHeight, TJPF_BGRX, &buffer, &size,
+                      TJSAMP_420, 50, TJFLAG_NOREALLOC) != 0)
         state.SkipWithError(tjGetErrorStr2(handle));
       benchmark::DoNotOptimize(buffer[0]);
     }
     frames += static_cast<std::int64_t>(pictures.size());
   }
-  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   tjFree(buffer);
   tjDestroy(handle);
 }
@@ -223,7 +227,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   const std::string mjpeg = "AviExport/mjpeg/640x480";
   const std::string turbo = "libturbojpeg/same_pictures/640x480";
-  benchmark::RegisterBenchmark(mjpeg.c_str(), BM_Export, true, false, mjpeg)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(mjpeg.c_str(), BM_Export, true, false, mjpeg)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(turbo.c_str(), BM_TurboJpeg)->Unit(benchmark::kMillisecond);
   // Wall time for the writes; UseRealTime adds "/real_time" to the names.
   struct DiskPair {
@@ -239,7 +244,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(p.dib.c_str(), BM_Export, false, p.sync, p.dib + "/real_time")
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(p.plain.c_str(), BM_PlainWrite, p.sync)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(p.plain.c_str(), BM_PlainWrite, p.sync)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -254,9 +261,11 @@ int main(int argc, char** argv) {
     const double export_fps = frames / reporter.cpu_s[mjpeg];
     const double turbo_fps = frames / reporter.cpu_s[turbo];
     const double ratio = export_fps / turbo_fps;
-    std::printf("Motion JPEG export %.0f frames/s CPU, libturbojpeg alone %.0f frames/s: %.2fx (goal 0.60x) %s; "
-                "%.1f allocations per frame\n",
-                export_fps, turbo_fps, ratio, ratio >= 0.6 ? "met" : "MISSED", g_allocs_per_frame[mjpeg]);
+    std::printf(
+        "Motion JPEG export %.0f frames/s CPU, libturbojpeg alone %.0f frames/s: %.2fx (goal "
+        "0.60x) %s; "
+        "%.1f allocations per frame\n",
+        export_fps, turbo_fps, ratio, ratio >= 0.6 ? "met" : "MISSED", g_allocs_per_frame[mjpeg]);
   }
   for (const DiskPair& p : pairs) {
     const std::string dib = p.dib + "/real_time", plain = p.plain + "/real_time";
@@ -264,9 +273,10 @@ int main(int argc, char** argv) {
     const double bytes = g_bytes_per_iteration[dib];
     const double export_mbs = bytes / reporter.real_s[dib] / 1e6;
     const double plain_mbs = bytes / reporter.real_s[plain] / 1e6;
-    std::printf("uncompressed export, %s: %.0f MB/s, plain write of the same bytes %.0f MB/s: %.2fx; "
-                "%.1f allocations per frame\n",
-                p.what, export_mbs, plain_mbs, export_mbs / plain_mbs, g_allocs_per_frame[dib]);
+    std::printf(
+        "uncompressed export, %s: %.0f MB/s, plain write of the same bytes %.0f MB/s: %.2fx; "
+        "%.1f allocations per frame\n",
+        p.what, export_mbs, plain_mbs, export_mbs / plain_mbs, g_allocs_per_frame[dib]);
   }
   return 0;
 }

@@ -74,7 +74,8 @@ void BM_Decode(benchmark::State& state, Variant variant, wq::SimdLevel level, st
     benchmark::ClobberMemory();
   }
   const std::uint64_t decodes = state.iterations() * (variant.alternate ? 2 : 1);
-  const double allocs = static_cast<double>(wqbench::AllocationCount() - before) / static_cast<double>(decodes);
+  const double allocs =
+      static_cast<double>(wqbench::AllocationCount() - before) / static_cast<double>(decodes);
   state.counters["allocs_per_decode"] = allocs;
   state.counters["decodes_per_iteration"] = variant.alternate ? 2 : 1;
   g_allocs_per_decode[name] = allocs;
@@ -82,10 +83,10 @@ void BM_Decode(benchmark::State& state, Variant variant, wq::SimdLevel level, st
 
 void BM_LibyuvI420ToArgb(benchmark::State& state, bool below_avx) {
   constexpr int kAvxAndAbove = libyuv::kCpuHasAVX | libyuv::kCpuHasAVX2 | libyuv::kCpuHasAVX512BW |
-                               libyuv::kCpuHasAVX512VL | libyuv::kCpuHasAVX512VNNI | libyuv::kCpuHasAVX512VBMI |
-                               libyuv::kCpuHasAVX512VBMI2 | libyuv::kCpuHasAVX512VBITALG |
-                               libyuv::kCpuHasAVX512VPOPCNTDQ | libyuv::kCpuHasFMA3 | libyuv::kCpuHasF16C |
-                               libyuv::kCpuHasGFNI;
+                               libyuv::kCpuHasAVX512VL | libyuv::kCpuHasAVX512VNNI |
+                               libyuv::kCpuHasAVX512VBMI | libyuv::kCpuHasAVX512VBMI2 |
+                               libyuv::kCpuHasAVX512VBITALG | libyuv::kCpuHasAVX512VPOPCNTDQ |
+                               libyuv::kCpuHasFMA3 | libyuv::kCpuHasF16C | libyuv::kCpuHasGFNI;
   libyuv::MaskCpuFlags(below_avx ? ~kAvxAndAbove : -1);
   constexpr int kWidth = wq::kPictureWidth, kHeight = wq::kPictureHeight;
   const auto y = RandomBytes(kWidth * kHeight, 3);
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
     const Variant* variant;
     wq::SimdLevel level;
   };
-  const std::vector<wq::SimdLevel> levels = wqbench::LevelsWithTheirOwnKernels(wq::DecoderKernelsFor);
+  const std::vector<wq::SimdLevel> levels =
+      wqbench::LevelsWithTheirOwnKernels(wq::DecoderKernelsFor);
   std::vector<Entry> entries;
   for (const Variant& variant : kVariants) {
     for (wq::SimdLevel level : levels) {
@@ -152,11 +154,13 @@ int main(int argc, char** argv) {
 
   const auto peer = reporter.cpu_ns.find(libyuv_name);
   const auto peer_ssse3 = reporter.cpu_ns.find(libyuv_ssse3_name);
-  if (peer == reporter.cpu_ns.end() || peer_ssse3 == reporter.cpu_ns.end()) return 0;  // filtered out
-  std::printf("\nlibyuv I420ToARGB 340x256: %.0f ns CPU (%.0f ns wall); without AVX (SSSE3): %.0f ns CPU\n",
-              peer->second, reporter.real_ns[libyuv_name], peer_ssse3->second);
-  std::printf("%-40s %10s %10s %8s %10s %5s %7s\n", "decode, per decoded frame", "CPU ns", "wall ns", "/libyuv",
-              "/no-AVX", "goal", "allocs");
+  if (peer == reporter.cpu_ns.end() || peer_ssse3 == reporter.cpu_ns.end())
+    return 0;  // filtered out
+  std::printf(
+      "\nlibyuv I420ToARGB 340x256: %.0f ns CPU (%.0f ns wall); without AVX (SSSE3): %.0f ns CPU\n",
+      peer->second, reporter.real_ns[libyuv_name], peer_ssse3->second);
+  std::printf("%-40s %10s %10s %8s %10s %5s %7s\n", "decode, per decoded frame", "CPU ns",
+              "wall ns", "/libyuv", "/no-AVX", "goal", "allocs");
   bool all_met = true;
   for (const Entry& e : entries) {
     const auto it = reporter.cpu_ns.find(e.name);
@@ -171,12 +175,14 @@ int main(int argc, char** argv) {
     // instruction set: AVX2 beside libyuv at its best, SSE2 beside its SSSE3 rows.
     const double judged = e.level == wq::SimdLevel::Sse2 ? ratio_ssse3 : ratio;
     const bool met = judged <= e.variant->goal && allocs == 0;
-    const char* verdict = e.level == wq::SimdLevel::Scalar ? "  reference" : met ? "  met" : "  MISSED";
+    const char* verdict = e.level == wq::SimdLevel::Scalar ? "  reference"
+                          : met                            ? "  met"
+                                                           : "  MISSED";
     if (e.level != wq::SimdLevel::Scalar && !met) all_met = false;
-    std::printf("%-40s %10.0f %10.0f %8.2f %10.2f %5.1f %7.0f%s\n", e.name.c_str(), cpu, wall, ratio, ratio_ssse3,
-                e.variant->goal, allocs, verdict);
+    std::printf("%-40s %10.0f %10.0f %8.2f %10.2f %5.1f %7.0f%s\n", e.name.c_str(), cpu, wall,
+                ratio, ratio_ssse3, e.variant->goal, allocs, verdict);
   }
   std::printf("%s\n", all_met ? "every SIMD decode meets its goal with no allocation"
-                               : "some SIMD decode misses its goal");
+                              : "some SIMD decode misses its goal");
   return 0;
 }

@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
-#include <random>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -36,7 +36,9 @@ wq::Surface SourcePicture() {
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       std::uint8_t* p = picture.pixels() + y * picture.stride() + x * 4;
-      const auto video = [](unsigned v) { return static_cast<std::uint8_t>(16 + (v & 255) * 219 / 255); };
+      const auto video = [](unsigned v) {
+        return static_cast<std::uint8_t>(16 + (v & 255) * 219 / 255);
+      };
       p[0] = video(x + (random() & 15));
       p[1] = video(y + (random() & 15));
       p[2] = video((x ^ y) + (random() & 15));
@@ -52,7 +54,8 @@ void BM_ScaleBilinearVsLibyuv(benchmark::State& state) {
   const int tw = static_cast<int>(state.range(0));
   const int th = static_cast<int>(state.range(1));
   const wq::Surface source_picture = SourcePicture();
-  const wq::ConstPictureView source{source_picture.pixels(), kSourceWidth, kSourceHeight, source_picture.stride()};
+  const wq::ConstPictureView source{source_picture.pixels(), kSourceWidth, kSourceHeight,
+                                    source_picture.stride()};
   wq::Surface ours(tw, th), theirs(tw, th), reference(tw, th);
   wq::BilinearScaler scaler;
   wq::ScaleBilinearReference(source, reference.View());
@@ -66,8 +69,8 @@ void BM_ScaleBilinearVsLibyuv(benchmark::State& state) {
     scaler.Scale(source, ours.View());
     allocations += wqbench::AllocationCount() - before;
     const auto b = Clock::now();
-    libyuv::ARGBScale(source.pixels, source.stride, kSourceWidth, kSourceHeight, theirs.pixels(), theirs.stride(),
-                      tw, th, libyuv::kFilterBilinear);
+    libyuv::ARGBScale(source.pixels, source.stride, kSourceWidth, kSourceHeight, theirs.pixels(),
+                      theirs.stride(), tw, th, libyuv::kFilterBilinear);
     const auto c = Clock::now();
     benchmark::DoNotOptimize(ours.pixels());
     benchmark::DoNotOptimize(theirs.pixels());
@@ -76,23 +79,29 @@ void BM_ScaleBilinearVsLibyuv(benchmark::State& state) {
     total_ours += Seconds(b - a);
     total_libyuv += Seconds(c - b);
   }
-  const bool exact = std::equal(ours.pixels(), ours.pixels() + ours.size_bytes(), reference.pixels());
+  const bool exact =
+      std::equal(ours.pixels(), ours.pixels() + ours.size_bytes(), reference.pixels());
   state.counters["ours_us"] = best_ours * 1e6;
   state.counters["libyuv_us"] = best_libyuv * 1e6;
   state.counters["ratio"] = best_ours / best_libyuv;
   state.counters["mean_ratio"] = total_ours / total_libyuv;
   state.counters["exact"] = exact ? 1 : 0;
   state.counters["allocs_per_scale"] =
-      static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+      static_cast<double>(allocations) /
+      static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   state.SetLabel(wq::SimdName(scaler.Level()));
   if (!exact) state.SkipWithError("ScaleBilinear differs from its scalar reference");
 }
-BENCHMARK(BM_ScaleBilinearVsLibyuv)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleBilinearVsLibyuv)
+    ->Args({640, 480})
+    ->Args({1024, 768})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ScaleBilinearLevel(benchmark::State& state) {
   const auto level = static_cast<wq::SimdLevel>(state.range(0));
   const wq::Surface source_picture = SourcePicture();
-  const wq::ConstPictureView source{source_picture.pixels(), kSourceWidth, kSourceHeight, source_picture.stride()};
+  const wq::ConstPictureView source{source_picture.pixels(), kSourceWidth, kSourceHeight,
+                                    source_picture.stride()};
   wq::Surface target(1024, 768);
   wq::BilinearScaler scaler(level);
   for (auto _ : state) {
@@ -117,7 +126,9 @@ class BoxText : public wq::TextRenderer {
     const int right = std::min(width, x + 7 * wq::CharacterCount(utf8));
     for (int row = std::max(y, 0); row < std::min(height, y + 16); ++row) {
       const int left = std::max(x, 0);
-      if (right > left) std::memset(pixels + row * stride + left * 4, 0xFF, static_cast<std::size_t>(right - left) * 4);
+      if (right > left)
+        std::memset(pixels + row * stride + left * 4, 0xFF,
+                    static_cast<std::size_t>(right - left) * 4);
     }
   }
 };
@@ -171,8 +182,8 @@ void BM_DrawFrameVsLibyuvScale(benchmark::State& state) {
     benchmark::DoNotOptimize(presentation.ShowFrameInfo(header, settings).count);
     allocations += wqbench::AllocationCount() - before;
     const auto b = Clock::now();
-    libyuv::ARGBScale(source.pixels(), source.stride(), kSourceWidth, kSourceHeight, theirs.pixels(),
-                      theirs.stride(), kWidth, kHeight, libyuv::kFilterBilinear);
+    libyuv::ARGBScale(source.pixels(), source.stride(), kSourceWidth, kSourceHeight,
+                      theirs.pixels(), theirs.stride(), kWidth, kHeight, libyuv::kFilterBilinear);
     const auto c = Clock::now();
     benchmark::DoNotOptimize(presentation.pixels());
     benchmark::DoNotOptimize(theirs.pixels());
@@ -183,8 +194,10 @@ void BM_DrawFrameVsLibyuvScale(benchmark::State& state) {
   state.counters["libyuv_scale_us"] = best_libyuv * 1e6;
   state.counters["ratio"] = best_ours / best_libyuv;
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-  state.SetLabel(std::string(quad ? "quad" : "single") + ", gamma " + std::to_string(gamma) + "/20");
+      static_cast<double>(allocations) /
+      static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.SetLabel(std::string(quad ? "quad" : "single") + ", gamma " + std::to_string(gamma) +
+                 "/20");
 }
 BENCHMARK(BM_DrawFrameVsLibyuvScale)
     ->Args({0, 28})

@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,8 +26,8 @@
 
 #include "alloc_counter.h"
 #include "core/clips/search_pass.h"
-#include "core/player/playback_engine.h"
 #include "core/platform/byte_stream.h"
+#include "core/player/playback_engine.h"
 #include "core/recording/frame_header.h"
 #include "core/recording/layout.h"
 #include "core/recording/source.h"
@@ -55,7 +55,8 @@ Recording g_recordings[2];
 Recording MakeRecording(bool unpacked) {
   Recording r;
   r.unpacked = unpacked;
-  r.path = "/tmp/wq_search_bench_" + std::to_string(::getpid()) + (unpacked ? "_unpacked.wq" : "_packed.wq");
+  r.path = "/tmp/wq_search_bench_" + std::to_string(::getpid()) +
+           (unpacked ? "_unpacked.wq" : "_packed.wq");
   const int fd = ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) Fail("cannot create " + r.path);
   const std::int64_t unit = wq::UnitSize(unpacked);
@@ -80,7 +81,8 @@ Recording MakeRecording(bool unpacked) {
     h.SetSpeed(60);
     h.SealCrc();
     h.Scatter(record.data());
-    if (::pwrite(fd, record.data(), record.size(), static_cast<off_t>(p)) != static_cast<ssize_t>(record.size()))
+    if (::pwrite(fd, record.data(), record.size(), static_cast<off_t>(p)) !=
+        static_cast<ssize_t>(record.size()))
       fail("cannot write");
     r.offsets.push_back(p);
     p += unit * kStep * (colour ? 3 : 2);
@@ -133,10 +135,13 @@ std::string CheckOneUnitPerPosition(const Recording& r) {
   wq::ClipIndex index;
   const wq::SearchOutcome outcome = wq::SearchPass(engine, host, Settings(), index);
   const auto unit = static_cast<std::size_t>(source.UnitSize());
-  if (log.size() != r.offsets.size() || outcome.examined != static_cast<std::int64_t>(r.offsets.size()))
-    return "reads " + std::to_string(log.size()) + ", positions " + std::to_string(r.offsets.size());
+  if (log.size() != r.offsets.size() ||
+      outcome.examined != static_cast<std::int64_t>(r.offsets.size()))
+    return "reads " + std::to_string(log.size()) + ", positions " +
+           std::to_string(r.offsets.size());
   for (std::size_t i = 0; i < log.size(); ++i)
-    if (log[i].first != r.offsets[i] || log[i].second != unit) return "read " + std::to_string(i) + " differs";
+    if (log[i].first != r.offsets[i] || log[i].second != unit)
+      return "read " + std::to_string(i) + " differs";
   if (index.size() != r.offsets.size()) return "clips " + std::to_string(index.size());
   return {};
 }
@@ -188,7 +193,8 @@ void BM_SearchPassVsPread(benchmark::State& state) {
     const double a = ThreadSeconds();
     std::uint64_t sum = 0;
     for (const std::int64_t offset : r.offsets) {
-      if (::pread(fd, buffer.data(), unit, static_cast<off_t>(offset)) != static_cast<ssize_t>(unit)) {
+      if (::pread(fd, buffer.data(), unit, static_cast<off_t>(offset)) !=
+          static_cast<ssize_t>(unit)) {
         short_read = true;
         break;
       }
@@ -222,7 +228,8 @@ void BM_SearchPassVsPread(benchmark::State& state) {
   state.counters["goal"] = kGoal;
   state.counters["within_goal"] = best_pass / best_pread <= kGoal ? 1 : 0;
   state.counters["allocs_per_pass"] =
-      static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+      static_cast<double>(allocations) /
+      static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   state.SetLabel(r.unpacked ? "unpacked" : "packed");
 }
 BENCHMARK(BM_SearchPassVsPread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -17,7 +17,8 @@ std::vector<wq::SimdLevel> LevelsWithTheirOwnKernels(KernelsFor kernels_for) {
   std::vector<wq::SimdLevel> levels;
   for (wq::SimdLevel level : wq::AvailableSimdLevels()) {
     const auto& kernels = kernels_for(level);
-    if (!levels.empty() && std::memcmp(&kernels, &kernels_for(levels.back()), sizeof kernels) == 0) continue;
+    if (!levels.empty() && std::memcmp(&kernels, &kernels_for(levels.back()), sizeof kernels) == 0)
+      continue;
     levels.push_back(level);
   }
   return levels;

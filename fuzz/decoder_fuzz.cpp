@@ -29,8 +29,8 @@ void ReadFields(const wq::FrameHeader& header) {
   try {
     const wq::DateTime t = header.ExtractDateTime();
     Check(wq::DateTime::IsValidDate(t.year, t.month, t.day));
-    Check(t.year >= 2000 && t.year <= 2099 && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
-          t.second >= 0 && t.second <= 59);
+    Check(t.year >= 2000 && t.year <= 2099 && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
+          t.minute <= 59 && t.second >= 0 && t.second <= 59);
     Check(t.FileName().size() == 19);
   } catch (const wq::InvalidDateError& e) {
     Check(!wq::DateTime::IsValidDate(e.year, e.month, e.day));

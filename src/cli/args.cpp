@@ -48,7 +48,8 @@ std::string Args::ValueOr(const std::string& name, const std::string& fallback) 
   return Value(name).value_or(fallback);
 }
 
-std::optional<std::int64_t> Args::Int(const std::string& name, std::int64_t lo, std::int64_t hi) const {
+std::optional<std::int64_t> Args::Int(const std::string& name, std::int64_t lo,
+                                      std::int64_t hi) const {
   const auto text = Value(name);
   if (!text) return std::nullopt;
   std::int64_t value = 0;

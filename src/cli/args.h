@@ -20,7 +20,8 @@ class UsageError : public std::runtime_error {
 class Args {
  public:
   /// `flags` are options without a value, `valued` options that take one.
-  Args(int argc, char** argv, const std::set<std::string>& flags, const std::set<std::string>& valued);
+  Args(int argc, char** argv, const std::set<std::string>& flags,
+       const std::set<std::string>& valued);
 
   bool Has(const std::string& name) const;
   std::optional<std::string> Value(const std::string& name) const;

@@ -12,11 +12,11 @@
 #include "cli/cli_player.h"
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "core/export/avi_codec.h"
-#include "core/export/avi_export.h"
 #include "cli/interrupt_guard.h"
 #include "cli/progress_line.h"
 #include "cli/qt_offscreen.h"
+#include "core/export/avi_codec.h"
+#include "core/export/avi_export.h"
 #include "text/qt_text_renderer.h"
 
 namespace wqtool {
@@ -60,13 +60,19 @@ class CliAviHost final : public wq::PlaybackHost, public wq::AviExportHost {
   void PresentPip() override { m_player.PresentPip(); }
 
   void SetPictureArea(int width, int height) override { m_player.SetPictureArea(width, height); }
-  void SetPipPictureArea(int width, int height) override { m_player.SetPipPictureArea(width, height); }
+  void SetPipPictureArea(int width, int height) override {
+    m_player.SetPipPictureArea(width, height);
+  }
   wq::ConstPictureView MainPicture() const override { return m_player.Picture(); }
   wq::ConstPictureView PipPicture() const override { return m_player.PipPicture(); }
 
-  void Warn(std::string_view text) override { std::fprintf(stderr, "wqtool avi: %s\n", OneLine(text).c_str()); }
+  void Warn(std::string_view text) override {
+    std::fprintf(stderr, "wqtool avi: %s\n", OneLine(text).c_str());
+  }
 
-  void Progress(std::int64_t position, std::int64_t maximum) override { m_progress.Show(position, maximum); }
+  void Progress(std::int64_t position, std::int64_t maximum) override {
+    m_progress.Show(position, maximum);
+  }
   void EndProgress() { m_progress.End(); }
   bool Interrupted() const { return m_interrupt.Interrupted(); }
 
@@ -98,27 +104,52 @@ std::string FailureReason(const wq::AviError& error, const std::string& out) {
   const std::string name = "'" + out + "'";
   std::string why;
   switch (error.cause) {
-    case AviCause::None: return {};
-    case AviCause::BadParameters: why = "the frame size, rate or pixel format is out of range"; break;
-    case AviCause::NoFileName: why = "no output file name"; break;
-    case AviCause::TargetRefused:
-      why = name + " exists and may not be replaced (read-only, a block device, a pipe or a socket); it is left "
-                   "alone";
+    case AviCause::None:
+      return {};
+    case AviCause::BadParameters:
+      why = "the frame size, rate or pixel format is out of range";
       break;
-    case AviCause::TargetIsRecording: why = name + " is the recording itself; it is left alone"; break;
-    case AviCause::TargetIsFolder: why = name + " is a folder"; break;
-    case AviCause::CannotReplace: why = "cannot delete the existing " + name; break;
-    case AviCause::CannotCreate: why = "cannot create " + name; break;
+    case AviCause::NoFileName:
+      why = "no output file name";
+      break;
+    case AviCause::TargetRefused:
+      why = name +
+            " exists and may not be replaced (read-only, a block device, a pipe or a socket); it "
+            "is left "
+            "alone";
+      break;
+    case AviCause::TargetIsRecording:
+      why = name + " is the recording itself; it is left alone";
+      break;
+    case AviCause::TargetIsFolder:
+      why = name + " is a folder";
+      break;
+    case AviCause::CannotReplace:
+      why = "cannot delete the existing " + name;
+      break;
+    case AviCause::CannotCreate:
+      why = "cannot create " + name;
+      break;
     case AviCause::CannotWrite:
       why = "cannot write " + name + " (it keeps the frames written before)";
       break;
-    case AviCause::OutOfMemory: why = "out of memory"; break;
-    case AviCause::UnknownCodec: why = "no codec has that code"; break;
-    case AviCause::CodecRefused: why = "the codec cannot compress frames of this size"; break;
+    case AviCause::OutOfMemory:
+      why = "out of memory";
+      break;
+    case AviCause::UnknownCodec:
+      why = "no codec has that code";
+      break;
+    case AviCause::CodecRefused:
+      why = "the codec cannot compress frames of this size";
+      break;
     case AviCause::FrameOutOfTurn:
     case AviCause::FrameSize:
-    case AviCause::NotReady: why = "a frame did not fit the stream"; break;
-    case AviCause::IndexFull: why = "the file's index is full"; break;
+    case AviCause::NotReady:
+      why = "a frame did not fit the stream";
+      break;
+    case AviCause::IndexFull:
+      why = "the file's index is full";
+      break;
   }
   if (error.system_error != 0) why += std::string(": ") + std::strerror(error.system_error);
   return why;
@@ -150,15 +181,18 @@ int RunAvi(int argc, char** argv) {
   if (bits != 16 && bits != 24 && bits != 32) throw UsageError("--bits must be 16, 24 or 32");
   const std::string codec_name = args.ValueOr("--codec", "none");
   const wq::AviCodecInfo* codec = codec_name == "none" ? nullptr : wq::FindAviCodec(codec_name);
-  if (codec_name != "none" && codec == nullptr) throw UsageError("unknown --codec '" + codec_name + "'");
-  const wq::CameraLayout pip_view = ParseCameraView("--pip-view", args.ValueOr("--pip-view", "all"));
+  if (codec_name != "none" && codec == nullptr)
+    throw UsageError("unknown --codec '" + codec_name + "'");
+  const wq::CameraLayout pip_view =
+      ParseCameraView("--pip-view", args.ValueOr("--pip-view", "all"));
 
   const GuiApplication gui;
   wq::QtTextRenderer text;
   CliPlayer player(path, options, &text);
   const std::int64_t units = player.Source().SizeInUnits();
   if (start > units || end > units)
-    throw std::runtime_error("the block marks must lie within the recording's " + std::to_string(units) + " Units");
+    throw std::runtime_error("the block marks must lie within the recording's " +
+                             std::to_string(units) + " Units");
 
   // The parameters, as the batch mode builds them from its settings.
   wq::AviDialogValues values;
@@ -172,8 +206,9 @@ int RunAvi(int argc, char** argv) {
   // The program leaves compose mode out of force in the quad view; said
   // outright here, so that the option is not silently ignored.
   if (values.multipl && options.settings.layout == wq::CameraLayout::Quad)
-    throw UsageError("--compose cannot be used with --view quad: the quad view already shows every camera in "
-                     "one frame");
+    throw UsageError(
+        "--compose cannot be used with --view quad: the quad view already shows every camera in "
+        "one frame");
   const wq::AviBuild build = wq::BuildAviProperty(values, options.settings.layout);
 
   wq::AviExportSettings settings;
@@ -191,8 +226,9 @@ int RunAvi(int argc, char** argv) {
   host.EndProgress();
 
   if (result.failure) throw std::runtime_error(FailureReason(result.failure, *out));
-  std::printf("%s: %d frames of %dx%d at %s fps\n", out->c_str(), result.frames, build.property.width,
-              build.property.height, FpsText(build.property.rate, build.property.scale).c_str());
+  std::printf("%s: %d frames of %dx%d at %s fps\n", out->c_str(), result.frames,
+              build.property.width, build.property.height,
+              FpsText(build.property.rate, build.property.scale).c_str());
   if (result.stopped && host.Interrupted()) {
     std::fprintf(stderr, "wqtool avi: stopped; the file holds the frames written so far\n");
     return 1;

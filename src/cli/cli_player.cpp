@@ -16,10 +16,12 @@ CliPlayer::CliPlayer(const std::string& path, const PresentOptions& options, wq:
 
 void CliPlayer::ShowFrameAt(std::int32_t unit) {
   if (unit < 0 || unit >= m_source->SizeInUnits())
-    throw std::runtime_error("Unit " + std::to_string(unit) + " lies beyond the end of the recording (" +
+    throw std::runtime_error("Unit " + std::to_string(unit) +
+                             " lies beyond the end of the recording (" +
                              std::to_string(m_source->SizeInUnits()) + " Units)");
   m_source->ReadUnitAt(unit);
-  if (!m_source->CheckHeader()) throw std::runtime_error("no valid frame header at Unit " + std::to_string(unit));
+  if (!m_source->CheckHeader())
+    throw std::runtime_error("no valid frame header at Unit " + std::to_string(unit));
   const int channel = m_source->Header().ChannelIndex();
   if (!wq::LayoutAccepts(m_options.settings.layout, channel))
     throw std::runtime_error("the frame at Unit " + std::to_string(unit) + " is of camera " +
@@ -28,8 +30,8 @@ void CliPlayer::ShowFrameAt(std::int32_t unit) {
 }
 
 void CliPlayer::Redraw() {
-  m_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), m_options.settings, m_options.width,
-                           m_options.height, m_text);
+  m_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), m_options.settings,
+                           m_options.width, m_options.height, m_text);
 }
 
 void CliPlayer::PresentMain() { Redraw(); }
@@ -62,8 +64,8 @@ void CliPlayer::PresentPip() {
   settings.titles = false;
   settings.counter_view = false;
   settings.ll_view = false;
-  m_pip_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), settings, m_pip_width, m_pip_height,
-                               nullptr);
+  m_pip_presentation.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), settings,
+                               m_pip_width, m_pip_height, nullptr);
 }
 
 }  // namespace wqtool

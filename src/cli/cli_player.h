@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "cli/present_options.h"
 #include "core/player/playback_engine.h"
 #include "core/player/presentation.h"
-#include "cli/present_options.h"
 #include "core/recording/source.h"
 
 namespace wqtool {

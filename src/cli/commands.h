@@ -27,4 +27,4 @@ struct CommandRegistrar {
 }  // namespace wqtool
 
 #define WQTOOL_COMMAND(name, summary, fn) \
-  static const ::wqtool::CommandRegistrar wqtool_registrar_##fn{name, summary, fn}
+  static const ::wqtool::CommandRegistrar wqtool_registrar_##fn { name, summary, fn }

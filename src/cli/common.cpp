@@ -22,7 +22,8 @@ std::optional<bool> LayoutOption(const Args& args) {
 
 std::string RecordingArgument(const Args& args) {
   if (args.Positional().empty()) throw UsageError("the recording to read is missing");
-  if (args.Positional().size() > 1) throw UsageError("one recording at a time, not '" + args.Positional()[1] + "'");
+  if (args.Positional().size() > 1)
+    throw UsageError("one recording at a time, not '" + args.Positional()[1] + "'");
   return args.Positional()[0];
 }
 

@@ -7,9 +7,9 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "core/export/recording_export.h"
 #include "cli/present_options.h"
 #include "cli/stoppable_player.h"
+#include "core/export/recording_export.h"
 
 namespace wqtool {
 namespace {
@@ -49,16 +49,19 @@ int RunCut(int argc, char** argv) {
   const std::int64_t units = player.Source().SizeInUnits();
   const std::int32_t start = BlockMarkOption(args, "--start", units);
   const std::int32_t end = BlockMarkOption(args, "--end", units);
-  const wq::RecordingExportResult result = wq::ExportRecordingBlock(player.Engine(), player, *out, start, end);
+  const wq::RecordingExportResult result =
+      wq::ExportRecordingBlock(player.Engine(), player, *out, start, end);
   player.EndProgress();
-  std::printf("wrote %lld frame records (%lld bytes) to %s\n", static_cast<long long>(result.records),
-              static_cast<long long>(result.bytes), result.path.c_str());
+  std::printf("wrote %lld frame records (%lld bytes) to %s\n",
+              static_cast<long long>(result.records), static_cast<long long>(result.bytes),
+              result.path.c_str());
   if (result.incomplete > 0) {
     std::printf("left out %lld frame record(s) cut short by the end of %s\n",
                 static_cast<long long>(result.incomplete), path.c_str());
   }
   if (player.Interrupted()) {
-    std::fprintf(stderr, "wqtool cut: interrupted; %s keeps the records written\n", result.path.c_str());
+    std::fprintf(stderr, "wqtool cut: interrupted; %s keeps the records written\n",
+                 result.path.c_str());
     return 1;
   }
   return 0;

@@ -29,12 +29,14 @@ int RunDecode(int argc, char** argv) {
   if (!out) throw UsageError("-o OUT.bmp is required");
   const auto layout = LayoutOption(args);
 
-  if (wq::SameFile(*out, path)) throw std::runtime_error("refusing to write over the recording itself: " + *out);
+  if (wq::SameFile(*out, path))
+    throw std::runtime_error("refusing to write over the recording itself: " + *out);
 
   const auto source = OpenRecording(path);
   if (layout) source->SetUnpacked(*layout);
   if (*unit >= source->SizeInUnits())
-    throw std::runtime_error("Unit " + std::to_string(*unit) + " lies beyond the end of the recording (" +
+    throw std::runtime_error("Unit " + std::to_string(*unit) +
+                             " lies beyond the end of the recording (" +
                              std::to_string(source->SizeInUnits()) + " Units)");
   source->ReadUnitAt(static_cast<std::int32_t>(*unit));
   if (!source->CheckHeader())
@@ -45,7 +47,8 @@ int RunDecode(int argc, char** argv) {
   } catch (const wq::ReadError&) {
     // As the player does: a record cut short by the end of the source is
     // decoded as far as it goes.
-    std::fprintf(stderr, "wqtool decode: the frame record is cut short by the end of the recording\n");
+    std::fprintf(stderr,
+                 "wqtool decode: the frame record is cut short by the end of the recording\n");
   }
   const bool chroma = header.Colour() && !args.Has("--mono");
   auto decoder = std::make_unique<wq::Decoder>();

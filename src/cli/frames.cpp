@@ -61,10 +61,12 @@ void WriteLine(std::int32_t unit, const wq::RecordingSource& source) {
     time = "(invalid date)     ";
   }
   const auto cause = wq::CauseWord(h.Cause());
-  std::printf("Unit %-8d Ch %d%s %-6s #%-10u %s  %2d fps  %-8s %3d km/h  %s %.6f %.6f  %3d deg  %u m\n", unit,
-              h.ChannelIndex() + 1, h.MultiChannel() ? "(д)" : "   ", h.Colour() ? "RGB" : "B/W", h.FrameCounter(),
-              time.c_str(), h.Fps(), cause.empty() ? "?" : std::string(cause).c_str(), h.Speed(),
-              gps.valid ? "GPS" : "---", gps.latitude, gps.longitude, h.AzimuthDegrees(), h.Distance());
+  std::printf(
+      "Unit %-8d Ch %d%s %-6s #%-10u %s  %2d fps  %-8s %3d km/h  %s %.6f %.6f  %3d deg  %u m\n",
+      unit, h.ChannelIndex() + 1, h.MultiChannel() ? "(д)" : "   ", h.Colour() ? "RGB" : "B/W",
+      h.FrameCounter(), time.c_str(), h.Fps(), cause.empty() ? "?" : std::string(cause).c_str(),
+      h.Speed(), gps.valid ? "GPS" : "---", gps.latitude, gps.longitude, h.AzimuthDegrees(),
+      h.Distance());
 }
 
 int RunFrames(int argc, char** argv) {

@@ -79,8 +79,8 @@ wq::DateTime ParseStart(const std::string& text) {
   wq::DateTime t;
   char sep = 0;
   int used = 0;
-  const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &sep, &t.hour,
-                            &t.minute, &t.second, &used);
+  const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &t.year, &t.month, &t.day,
+                            &sep, &t.hour, &t.minute, &t.second, &used);
   if (n != 7 || (sep != ' ' && sep != 'T') || used != static_cast<int>(text.size()))
     throw UsageError("--start needs \"YYYY-MM-DD HH:MM:SS\", not '" + text + "'");
   return t;
@@ -122,13 +122,16 @@ class FileSink : public wq::SampleSink {
 };
 
 int RunGenerate(int argc, char** argv) {
-  const Args args(argc, argv, {"--colour", "--mono", "--counter-view", "--gaps", "--wrap"},
-                  {"-o", "--layout", "--cameras", "--seconds", "--fps", "--start", "--card-size", "--seed"});
+  const Args args(
+      argc, argv, {"--colour", "--mono", "--counter-view", "--gaps", "--wrap"},
+      {"-o", "--layout", "--cameras", "--seconds", "--fps", "--start", "--card-size", "--seed"});
   if (PrintHelpIfAsked(args, kHelp)) return 0;
-  if (!args.Positional().empty()) throw UsageError("unexpected argument '" + args.Positional()[0] + "'");
+  if (!args.Positional().empty())
+    throw UsageError("unexpected argument '" + args.Positional()[0] + "'");
   const auto path = args.Value("-o");
   if (!path || path->empty()) throw UsageError("the file to write is missing: give -o FILE");
-  if (args.Has("--colour") && args.Has("--mono")) throw UsageError("--colour and --mono exclude each other");
+  if (args.Has("--colour") && args.Has("--mono"))
+    throw UsageError("--colour and --mono exclude each other");
 
   wq::SampleOptions options;
   options.unpacked = LayoutOption(args).value_or(false);
@@ -151,10 +154,12 @@ int RunGenerate(int argc, char** argv) {
 
   struct stat st {};
   const bool exists = ::stat(path->c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) throw std::runtime_error("\"" + *path + "\" is a directory; give a file name");
+  if (exists && S_ISDIR(st.st_mode))
+    throw std::runtime_error("\"" + *path + "\" is a directory; give a file name");
   // Raw cards are written by the card tools, which check what they overwrite.
   if (exists && S_ISBLK(st.st_mode))
-    throw std::runtime_error("\"" + *path + "\" is a block device; write a file and copy it with the card tools");
+    throw std::runtime_error("\"" + *path +
+                             "\" is a block device; write a file and copy it with the card tools");
   // Only a file of our own making is removed again after a failure (never
   // /dev/null or a pipe given as FILE).
   const bool removable = !exists || S_ISREG(st.st_mode);
@@ -167,7 +172,8 @@ int RunGenerate(int argc, char** argv) {
   try {
     summary = wq::GenerateSample(options, sink, [&](double done) {
       if (interrupt.Interrupted())
-        throw std::runtime_error(removable ? "interrupted; the partial file is removed" : "interrupted");
+        throw std::runtime_error(removable ? "interrupted; the partial file is removed"
+                                           : "interrupted");
       progress.Show(static_cast<std::int64_t>(done * kPerMille), kPerMille);
     });
     sink.Close();
@@ -177,11 +183,13 @@ int RunGenerate(int argc, char** argv) {
     throw;
   }
   progress.End();
-  std::printf("%s: %lld bytes, %s layout, %lld frame records, %lld invalid Units, frame counters %u..%u, "
-              "newest at Unit %d\n",
-              path->c_str(), static_cast<long long>(summary.bytes), options.unpacked ? "unpacked" : "packed",
-              static_cast<long long>(summary.records), static_cast<long long>(summary.gap_units),
-              summary.first_counter, summary.last_counter, summary.newest_unit);
+  std::printf(
+      "%s: %lld bytes, %s layout, %lld frame records, %lld invalid Units, frame counters %u..%u, "
+      "newest at Unit %d\n",
+      path->c_str(), static_cast<long long>(summary.bytes),
+      options.unpacked ? "unpacked" : "packed", static_cast<long long>(summary.records),
+      static_cast<long long>(summary.gap_units), summary.first_counter, summary.last_counter,
+      summary.newest_unit);
   return 0;
 }
 

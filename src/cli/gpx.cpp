@@ -9,10 +9,10 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/stoppable_player.h"
 #include "core/export/gpx_export.h"
 #include "core/export/track_settings.h"
 #include "core/export/track_spacing.h"
-#include "cli/stoppable_player.h"
 
 namespace wqtool {
 namespace {
@@ -52,8 +52,8 @@ constexpr const char* kHelp =
 
 // Reads "N" + one of `units` (the first is the default) into value and unit
 // index; false when the text is not of that form or N is outside [lo, hi].
-bool ReadAmount(std::string_view text, std::initializer_list<std::string_view> units, int lo, int hi, int& value,
-                int& unit) {
+bool ReadAmount(std::string_view text, std::initializer_list<std::string_view> units, int lo,
+                int hi, int& value, int& unit) {
   int n = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (ec != std::errc() || ptr == text.data()) return false;
@@ -76,7 +76,8 @@ void ReadInterval(const std::string& text, wq::TrackSettings& settings) {
   const std::string_view t = text;
   const std::size_t colon = t.find(':');
   const std::string_view kind = t.substr(0, colon);
-  const std::string_view amount = colon == std::string_view::npos ? std::string_view{} : t.substr(colon + 1);
+  const std::string_view amount =
+      colon == std::string_view::npos ? std::string_view{} : t.substr(colon + 1);
   int value = 0, unit = 0;
   if (kind == "time" && ReadAmount(amount, {"s", "m", "h"}, 1, 60, value, unit)) {
     settings.TrkMode = 0;
@@ -86,8 +87,10 @@ void ReadInterval(const std::string& text, wq::TrackSettings& settings) {
     settings.TrkMode = 2;
     unit = settings.TrkInt;  // the frames kind has no unit
   } else {
-    throw UsageError("--interval must be time:N[s|m|h] (N 1..60), distance:N[m|km] (N 1..1000) or frames:N "
-                     "(N 1..10000), not '" + text + "'");
+    throw UsageError(
+        "--interval must be time:N[s|m|h] (N 1..60), distance:N[m|km] (N 1..1000) or frames:N "
+        "(N 1..10000), not '" +
+        text + "'");
   }
   settings.TrkInt = unit;
   settings.TrkValue = value;
@@ -104,7 +107,9 @@ void ReadUtcOffset(const Args& args, wq::TrackSettings& settings) {
   // Whole and half hours only: the steps of the setting.
   if (error != std::errc() || end != last || first == last || !(hours >= wq::kMinUtcOffset) ||
       !(hours <= wq::kMaxUtcOffset) || hours * 2 != std::floor(hours * 2))
-    throw UsageError("--utc-offset must be a number of hours from -12 to 14 in steps of 0.5, not '" + *text + "'");
+    throw UsageError(
+        "--utc-offset must be a number of hours from -12 to 14 in steps of 0.5, not '" + *text +
+        "'");
   settings.UtcOffset = hours;
 }
 
@@ -120,7 +125,8 @@ void ReadCorrection(const Args& args, wq::TrackSettings& settings) {
 }
 
 int RunGpx(int argc, char** argv) {
-  const Args args(argc, argv, {}, {"-o", "--start", "--end", "--interval", "--correction", "--utc-offset"});
+  const Args args(argc, argv, {},
+                  {"-o", "--start", "--end", "--interval", "--correction", "--utc-offset"});
   if (PrintHelpIfAsked(args, kHelp)) return 0;
   const std::string path = RecordingArgument(args);
   const auto out = args.Value("-o");
@@ -145,10 +151,13 @@ int RunGpx(int argc, char** argv) {
               static_cast<long long>(result.points), static_cast<long long>(result.breaks),
               static_cast<long long>(result.examined), result.path.c_str());
   if (result.undated > 0)
-    std::fprintf(stderr, "wqtool gpx: %lld frame%s passed over: the day of the date does not exist in its month\n",
-                 static_cast<long long>(result.undated), result.undated == 1 ? "" : "s");
+    std::fprintf(
+        stderr,
+        "wqtool gpx: %lld frame%s passed over: the day of the date does not exist in its month\n",
+        static_cast<long long>(result.undated), result.undated == 1 ? "" : "s");
   if (player.Interrupted()) {
-    std::fprintf(stderr, "wqtool gpx: interrupted; %s is complete up to there\n", result.path.c_str());
+    std::fprintf(stderr, "wqtool gpx: interrupted; %s is complete up to there\n",
+                 result.path.c_str());
     return 1;
   }
   return 0;

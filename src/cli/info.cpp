@@ -40,9 +40,11 @@ int RunInfo(int argc, char** argv) {
     return 0;
   }
   std::printf("Recording:    %s\n", path.c_str());
-  std::printf("Size:         %lld bytes (%s)\n", static_cast<long long>(source->Size()), source->SizeText().c_str());
-  std::printf("Layout:       %s, Unit %d bytes, %lld Units\n", source->Unpacked() ? "unpacked" : "packed",
-              source->UnitSize(), static_cast<long long>(source->SizeInUnits()));
+  std::printf("Size:         %lld bytes (%s)\n", static_cast<long long>(source->Size()),
+              source->SizeText().c_str());
+  std::printf("Layout:       %s, Unit %d bytes, %lld Units\n",
+              source->Unpacked() ? "unpacked" : "packed", source->UnitSize(),
+              static_cast<long long>(source->SizeInUnits()));
   if (first)
     std::printf("First frame:  byte %lld (Unit %lld)\n", static_cast<long long>(*first),
                 static_cast<long long>(*first / source->UnitSize()));

@@ -44,11 +44,21 @@ void JsonWriter::RawString(std::string_view value) {
   for (const char ch : value) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': std::fputs("\\\"", m_out); break;
-      case '\\': std::fputs("\\\\", m_out); break;
-      case '\n': std::fputs("\\n", m_out); break;
-      case '\r': std::fputs("\\r", m_out); break;
-      case '\t': std::fputs("\\t", m_out); break;
+      case '"':
+        std::fputs("\\\"", m_out);
+        break;
+      case '\\':
+        std::fputs("\\\\", m_out);
+        break;
+      case '\n':
+        std::fputs("\\n", m_out);
+        break;
+      case '\r':
+        std::fputs("\\r", m_out);
+        break;
+      case '\t':
+        std::fputs("\\t", m_out);
+        break;
       default:
         if (c < 0x20) {
           std::fprintf(m_out, "\\u%04x", c);

@@ -17,8 +17,8 @@ const char* const kPresentOptionsHelp =
     "  --no-position      no GPS position and compass (LLView off)\n";
 
 const std::set<std::string>& PresentFlags() {
-  static const std::set<std::string> flags = {"--bw",        "--flip",         "--flop",       "--levels",
-                                              "--no-titles", "--counter-view", "--no-position"};
+  static const std::set<std::string> flags = {
+      "--bw", "--flip", "--flop", "--levels", "--no-titles", "--counter-view", "--no-position"};
   return flags;
 }
 
@@ -30,7 +30,8 @@ const std::set<std::string>& PresentValued() {
 wq::CameraLayout ParseCameraView(const std::string& option, const std::string& value) {
   if (value == "all") return wq::CameraLayout::All;
   if (value == "quad") return wq::CameraLayout::Quad;
-  if (value.size() == 1 && value[0] >= '1' && value[0] <= '4') return static_cast<wq::CameraLayout>(value[0] - '0');
+  if (value.size() == 1 && value[0] >= '1' && value[0] <= '4')
+    return static_cast<wq::CameraLayout>(value[0] - '0');
   throw UsageError(option + " must be all, 1, 2, 3, 4 or quad, not '" + value + "'");
 }
 
@@ -39,7 +40,8 @@ namespace {
 int ParseDimension(std::string_view text, const std::string& whole) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < 1 || value > 16384)
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < 1 ||
+      value > 16384)
     throw UsageError("--size must be WIDTHxHEIGHT with each from 1 to 16384, not '" + whole + "'");
   return value;
 }
@@ -51,7 +53,8 @@ PresentOptions ParsePresentOptions(const Args& args) {
   if (const auto view = args.Value("--view")) o.settings.layout = ParseCameraView("--view", *view);
   if (const auto size = args.Value("--size")) {
     const auto x = size->find_first_of("xX");
-    if (x == std::string::npos) throw UsageError("--size must be WIDTHxHEIGHT, not '" + *size + "'");
+    if (x == std::string::npos)
+      throw UsageError("--size must be WIDTHxHEIGHT, not '" + *size + "'");
     o.width = ParseDimension(std::string_view(*size).substr(0, x), *size);
     o.height = ParseDimension(std::string_view(*size).substr(x + 1), *size);
   }

@@ -16,7 +16,8 @@ ProgressLine::~ProgressLine() { End(); }
 void ProgressLine::Show(std::int64_t position, std::int64_t maximum) {
   if (!m_terminal || maximum <= 0) return;
   const std::int64_t clamped = std::clamp<std::int64_t>(position, 0, maximum);
-  const int percent = static_cast<int>(100.0 * static_cast<double>(clamped) / static_cast<double>(maximum));
+  const int percent =
+      static_cast<int>(100.0 * static_cast<double>(clamped) / static_cast<double>(maximum));
   if (percent == m_shown) return;
   m_shown = percent;
   std::fprintf(stderr, "\r%s: %3d%%", m_label.c_str(), percent);

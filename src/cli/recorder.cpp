@@ -9,9 +9,9 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "core/recorder/wqs_file.h"
 #include "cli/json_writer.h"
 #include "cli/recorder_session.h"
+#include "core/recorder/wqs_file.h"
 
 namespace wqtool {
 namespace {
@@ -46,9 +46,9 @@ constexpr const char* kHelp =
     "\"Потеряна связь с устройством\") go to stderr with exit status 1.\n";
 
 const std::set<std::string> kFlags = {"--simulated", "--json", "--read"};
-const std::set<std::string> kValued = {"--trace",   "--sim-model", "--sim-text", "--sim-settings", "--sim-recording",
-                                       "--sim-fault", "-o",        "--product",  "--channels",     "--time",
-                                       "--channel", "--write"};
+const std::set<std::string> kValued = {
+    "--trace", "--sim-model", "--sim-text", "--sim-settings", "--sim-recording", "--sim-fault",
+    "-o",      "--product",   "--channels", "--time",         "--channel",       "--write"};
 
 /// Subcommand name and its one file argument, if it takes one.
 void ExpectPositionals(const Args& args, std::size_t count) {
@@ -94,7 +94,8 @@ int RunRead(const Args& args) {
   ExpectPositionals(args, 1);
   const std::string path = wq::WqsFileName(OutputOption(args));
   RecorderSession session(args);
-  if (session.Transfer().Read() != wq::ReadOutcome::Succeeded) return session.Fail(RecorderMessage::NotConnected);
+  if (session.Transfer().Read() != wq::ReadOutcome::Succeeded)
+    return session.Fail(RecorderMessage::NotConnected);
   session.Transfer().SaveFile(path);
   std::printf("saved: %s\n", path.c_str());
   return 0;
@@ -113,9 +114,11 @@ int RunFactory(const Args& args) {
   ExpectPositionals(args, 1);
   const std::string path = wq::WqsFileName(OutputOption(args));
   const std::string product = args.ValueOr("--product", "gsm");
-  if (product != "auto" && product != "gsm") throw UsageError("--product must be auto or gsm, not '" + product + "'");
+  if (product != "auto" && product != "gsm")
+    throw UsageError("--product must be auto or gsm, not '" + product + "'");
   const std::string channels = args.ValueOr("--channels", "2");
-  if (channels != "2" && channels != "4") throw UsageError("--channels must be 2 or 4, not '" + channels + "'");
+  if (channels != "2" && channels != "4")
+    throw UsageError("--channels must be 2 or 4, not '" + channels + "'");
   RecorderSession session(args);
   auto& d = session.description;
   d.product = product == "auto" ? wq::Product::WqAuto : wq::Product::WqGsm;
@@ -133,11 +136,13 @@ int RunFactory(const Args& args) {
 wq::ClockTime ParseTime(const std::string& text) {
   wq::ClockTime t;
   char tail = 0;
-  const int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
-                                 &t.minute, &t.second, &tail);
-  if (fields != 6 || t.year < 2000 || t.year > 2255 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 ||
-      t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 || t.second < 0)
-    throw UsageError("--time must read \"YYYY-MM-DD HH:MM:SS\" (years 2000..2255), not '" + text + "'");
+  const int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month,
+                                 &t.day, &t.hour, &t.minute, &t.second, &tail);
+  if (fields != 6 || t.year < 2000 || t.year > 2255 || t.month < 1 || t.month > 12 || t.day < 1 ||
+      t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 ||
+      t.second < 0)
+    throw UsageError("--time must read \"YYYY-MM-DD HH:MM:SS\" (years 2000..2255), not '" + text +
+                     "'");
   return t;
 }
 
@@ -145,7 +150,8 @@ wq::ClockTime LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 int RunClock(const Args& args) {
@@ -162,12 +168,14 @@ wq::ZoneMap ReadZoneFile(const std::string& path) {
   if (!in) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   if (bytes.size() != wq::kZoneCells)
-    throw std::runtime_error(path + " holds " + std::to_string(bytes.size()) + " bytes, not 192 (one per zone cell)");
+    throw std::runtime_error(path + " holds " + std::to_string(bytes.size()) +
+                             " bytes, not 192 (one per zone cell)");
   wq::ZoneMap map{};
   for (int c = 0; c < wq::kZoneCells; ++c) {
     if (bytes[c] != 0 && bytes[c] != 1)
       throw std::runtime_error(path + ": cell " + std::to_string(c) + " is " +
-                               std::to_string(static_cast<unsigned char>(bytes[c])) + ", not 0 or 1");
+                               std::to_string(static_cast<unsigned char>(bytes[c])) +
+                               ", not 0 or 1");
     map[c] = static_cast<std::uint8_t>(bytes[c]);
   }
   return map;
@@ -185,7 +193,8 @@ int RunZones(const Args& args) {
 
   RecorderSession session(args);
   auto& transfer = session.Transfer();
-  if (!transfer.SelectChannel(static_cast<int>(*channel) - 1)) return session.Fail(RecorderMessage::NotConnected);
+  if (!transfer.SelectChannel(static_cast<int>(*channel) - 1))
+    return session.Fail(RecorderMessage::NotConnected);
   if (write) {
     session.block.working_zones = to_send;
     if (!transfer.SendZones()) return session.Fail(RecorderMessage::NotConnected);
@@ -194,8 +203,10 @@ int RunZones(const Args& args) {
   if (!transfer.ReadZones()) return session.Fail(RecorderMessage::LinkLost);
   std::FILE* file = std::fopen(out.c_str(), "wb");
   if (!file) throw std::runtime_error("cannot create " + out + ": " + std::strerror(errno));
-  const bool written = std::fwrite(session.block.working_zones.data(), 1, wq::kZoneCells, file) == wq::kZoneCells;
-  if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + out + ": " + std::strerror(errno));
+  const bool written =
+      std::fwrite(session.block.working_zones.data(), 1, wq::kZoneCells, file) == wq::kZoneCells;
+  if (std::fclose(file) != 0 || !written)
+    throw std::runtime_error("cannot write " + out + ": " + std::strerror(errno));
   std::printf("saved: %s\n", out.c_str());
   return 0;
 }
@@ -210,7 +221,8 @@ int RunLock(const Args& args, bool lock) {
 int RunRecorder(int argc, char** argv) {
   const Args args(argc, argv, kFlags, kValued);
   if (PrintHelpIfAsked(args, kHelp)) return 0;
-  if (args.Positional().empty()) throw UsageError("the recorder subcommand is missing (info, read, write, ...)");
+  if (args.Positional().empty())
+    throw UsageError("the recorder subcommand is missing (info, read, write, ...)");
   const std::string& sub = args.Positional()[0];
   if (sub == "info") return RunInfo(args);
   if (sub == "read") return RunRead(args);
@@ -225,6 +237,8 @@ int RunRecorder(int argc, char** argv) {
 
 }  // namespace
 
-WQTOOL_COMMAND("recorder", "the recorder's settings, clock, zones and buttons over USB (or simulated)", RunRecorder);
+WQTOOL_COMMAND("recorder",
+               "the recorder's settings, clock, zones and buttons over USB (or simulated)",
+               RunRecorder);
 
 }  // namespace wqtool

@@ -25,7 +25,8 @@ std::unique_ptr<wq::SimulatedRecorder> BuildSimulator(const Args& args) {
   auto sim = std::make_unique<wq::SimulatedRecorder>();
   const std::uint8_t code = ParseModelCode(args.ValueOr("--sim-model", "0x12"));
   const std::string text = args.ValueOr("--sim-text", "KTD Time_G 1.0");
-  if (text.size() > 14) throw UsageError("--sim-text holds 14 characters at most, not " + std::to_string(text.size()));
+  if (text.size() > 14)
+    throw UsageError("--sim-text holds 14 characters at most, not " + std::to_string(text.size()));
   sim->SetModel(code, text);
   if (const auto settings = args.Value("--sim-settings")) {
     wq::RecorderDescription file_description;
@@ -59,28 +60,30 @@ void PrintingUi::ShowMessage(wq::RecorderMessage message) {
 }
 
 void PrintingUi::ShowClockSet(const wq::ClockTime& t) {
-  std::printf("Установлено текущее время %04d-%02d-%02d %02d:%02d:%02d\n", t.year, t.month, t.day, t.hour,
-              t.minute, t.second);
+  std::printf("Установлено текущее время %04d-%02d-%02d %02d:%02d:%02d\n", t.year, t.month, t.day,
+              t.hour, t.minute, t.second);
 }
 
 RecorderSession::RecorderSession(const Args& args) {
   if (args.Has("--simulated")) {
     m_device = BuildSimulator(args);
   } else {
-    for (const char* option : {"--sim-model", "--sim-text", "--sim-settings", "--sim-recording", "--sim-fault"})
-      if (args.Has(option))
-        throw UsageError(std::string(option) + " needs --simulated");
+    for (const char* option :
+         {"--sim-model", "--sim-text", "--sim-settings", "--sim-recording", "--sim-fault"})
+      if (args.Has(option)) throw UsageError(std::string(option) + " needs --simulated");
     m_device = std::make_unique<wq::FtdiLink>();
   }
   m_link = std::make_unique<wq::RecorderLink>(*m_device, m_host);
   if (const auto trace = args.Value("--trace")) {
     m_trace_file = std::fopen(trace->c_str(), "w");
     if (!m_trace_file)
-      throw std::runtime_error("cannot create the trace file " + *trace + ": " + std::strerror(errno));
+      throw std::runtime_error("cannot create the trace file " + *trace + ": " +
+                               std::strerror(errno));
     m_trace = std::make_unique<wq::FileLinkTrace>(m_trace_file);
     m_link->SetTrace(m_trace.get());
   }
-  m_transfer = std::make_unique<wq::SettingsTransfer>(*m_link, description, block, rows, editor, ui);
+  m_transfer =
+      std::make_unique<wq::SettingsTransfer>(*m_link, description, block, rows, editor, ui);
 }
 
 RecorderSession::~RecorderSession() {

@@ -25,7 +25,9 @@ class PrintingUi : public wq::TransferUi {
   void ShowClockSet(const wq::ClockTime& time) override;
 
   /// The error to report: the first one shown, else `fallback`.
-  wq::RecorderMessage Error(wq::RecorderMessage fallback) const { return m_error.value_or(fallback); }
+  wq::RecorderMessage Error(wq::RecorderMessage fallback) const {
+    return m_error.value_or(fallback);
+  }
 
  private:
   std::optional<wq::RecorderMessage> m_error;

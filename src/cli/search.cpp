@@ -6,17 +6,17 @@
 #include <ctime>
 #include <string>
 
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/json_writer.h"
+#include "cli/progress_line.h"
 #include "core/clips/clip_rows.h"
 #include "core/clips/search_pass.h"
 #include "core/clips/search_settings.h"
-#include "cli/commands.h"
-#include "cli/common.h"
 #include "core/export/track_spacing.h"
 #include "core/export/xml_clip_rows.h"
-#include "cli/json_writer.h"
 #include "core/platform/file_identity.h"
 #include "core/player/playback_engine.h"
-#include "cli/progress_line.h"
 
 namespace wqtool {
 namespace {
@@ -108,7 +108,8 @@ std::array<bool, 4> CameraList(const std::string& text) {
     const std::size_t comma = std::min(text.find(',', at), text.size());
     const std::string item = text.substr(at, comma - at);
     if (item.size() != 1 || item[0] < '1' || item[0] > '4')
-      throw UsageError("--cameras needs camera numbers 1 to 4 separated by commas, not '" + text + "'");
+      throw UsageError("--cameras needs camera numbers 1 to 4 separated by commas, not '" + text +
+                       "'");
     cameras[static_cast<std::size_t>(item[0] - '1')] = true;
     any = true;
     at = comma + 1;
@@ -175,8 +176,8 @@ wq::FilterDialogState DialogFor(const Args& args) {
     }
   }
 
-  dialog.seStepValue =
-      static_cast<std::int32_t>(args.Int("--step", 1, wq::kMaxSearchStep).value_or(wq::kDefaultSearchStep));
+  dialog.seStepValue = static_cast<std::int32_t>(
+      args.Int("--step", 1, wq::kMaxSearchStep).value_or(wq::kDefaultSearchStep));
   return dialog;
 }
 
@@ -189,7 +190,8 @@ void WriteJson(const wq::ClipIndex& index) {
     json.Field("position", static_cast<long long>(item.Position));
     const auto texts = wq::ClipRowTexts(item);
     for (int c = 0; c < wq::kClipColumnCount; ++c)
-      json.Field(wq::ClipColumns()[static_cast<std::size_t>(c)].caption, texts[static_cast<std::size_t>(c)]);
+      json.Field(wq::ClipColumns()[static_cast<std::size_t>(c)].caption,
+                 texts[static_cast<std::size_t>(c)]);
     json.EndObject();
   }
   json.EndArray();
@@ -211,14 +213,15 @@ void WriteLines(const wq::ClipIndex& index) {
 
 int RunSearch(int argc, char** argv) {
   const Args args(argc, argv, {"--json"},
-                  {"--date-from", "--date-to", "--time-from", "--time-to", "--speed-from", "--speed-to",
-                   "--cameras", "--step", "--xml"});
+                  {"--date-from", "--date-to", "--time-from", "--time-to", "--speed-from",
+                   "--speed-to", "--cameras", "--step", "--xml"});
   if (PrintHelpIfAsked(args, kHelp)) return 0;
   const std::string path = RecordingArgument(args);
   const wq::FilterDialogState dialog = DialogFor(args);
   const auto xml = args.Value("--xml");
   if (xml && args.Has("--json")) throw UsageError("--json and --xml exclude each other");
-  if (xml && wq::SameFile(*xml, path)) throw std::runtime_error("refusing to write over the recording itself: " + *xml);
+  if (xml && wq::SameFile(*xml, path))
+    throw std::runtime_error("refusing to write over the recording itself: " + *xml);
 
   const auto source = OpenRecording(path);
   SearchHost host;
@@ -228,8 +231,8 @@ int RunSearch(int argc, char** argv) {
 
   wq::SearchSettings settings;
   wq::ClipIndex index;
-  const wq::SearchOutcome outcome =
-      wq::StartSearch(engine, host, settings, index, [&](wq::SearchSettings& s) { wq::FillList(dialog, s); });
+  const wq::SearchOutcome outcome = wq::StartSearch(
+      engine, host, settings, index, [&](wq::SearchSettings& s) { wq::FillList(dialog, s); });
   host.EndProgress();
 
   if (xml) {
@@ -245,13 +248,16 @@ int RunSearch(int argc, char** argv) {
     WriteLines(index);
   }
   if (outcome.undated > 0)
-    std::fprintf(stderr, "search: %lld frame%s passed over: the day of the date does not exist in its month\n",
-                 static_cast<long long>(outcome.undated), outcome.undated == 1 ? "" : "s");
+    std::fprintf(
+        stderr,
+        "search: %lld frame%s passed over: the day of the date does not exist in its month\n",
+        static_cast<long long>(outcome.undated), outcome.undated == 1 ? "" : "s");
   return 0;
 }
 
 }  // namespace
 
-WQTOOL_COMMAND("search", "find clips by date, time, speed and camera, as the clip list shows them", RunSearch);
+WQTOOL_COMMAND("search", "find clips by date, time, speed and camera, as the clip list shows them",
+               RunSearch);
 
 }  // namespace wqtool

@@ -8,9 +8,9 @@
 #include "cli/cli_player.h"
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/qt_offscreen.h"
 #include "core/export/bmp.h"
 #include "core/platform/file_identity.h"
-#include "cli/qt_offscreen.h"
 #include "text/qt_text_renderer.h"
 
 namespace wqtool {
@@ -36,7 +36,8 @@ int RunSnapshot(int argc, char** argv) {
   if (!unit) throw UsageError("--unit U is required");
   const auto out = args.Value("-o");
   if (!out) throw UsageError("-o OUT.bmp is required");
-  if (wq::SameFile(*out, path)) throw std::runtime_error("refusing to write over the recording itself: " + *out);
+  if (wq::SameFile(*out, path))
+    throw std::runtime_error("refusing to write over the recording itself: " + *out);
   const PresentOptions options = ParsePresentOptions(args);
 
   const GuiApplication gui;

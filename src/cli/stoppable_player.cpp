@@ -6,13 +6,13 @@ std::int32_t BlockMarkOption(const Args& args, const char* name, std::int64_t un
   const auto value = args.Int(name, 0, INT32_MAX);
   if (!value) return 0;
   if (*value > units)
-    throw UsageError(std::string(name) + " " + std::to_string(*value) + " lies beyond the end of the recording (" +
-                     std::to_string(units) + " Units)");
+    throw UsageError(std::string(name) + " " + std::to_string(*value) +
+                     " lies beyond the end of the recording (" + std::to_string(units) + " Units)");
   return static_cast<std::int32_t>(*value);
 }
 
-StoppablePlayer::StoppablePlayer(const std::string& command, const std::string& path, const PresentOptions& options,
-                                 wq::TextRenderer* text)
+StoppablePlayer::StoppablePlayer(const std::string& command, const std::string& path,
+                                 const PresentOptions& options, wq::TextRenderer* text)
     : CliPlayer(path, options, text), m_progress(command) {}
 
 void StoppablePlayer::ProcessPendingMessages() {

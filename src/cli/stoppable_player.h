@@ -23,8 +23,8 @@ class StoppablePlayer : public CliPlayer {
  public:
   /// As CliPlayer; Ctrl+C is guarded until destruction. `command` names the
   /// subcommand on the progress line.
-  StoppablePlayer(const std::string& command, const std::string& path, const PresentOptions& options,
-                  wq::TextRenderer* text);
+  StoppablePlayer(const std::string& command, const std::string& path,
+                  const PresentOptions& options, wq::TextRenderer* text);
   StoppablePlayer(const StoppablePlayer&) = delete;
   StoppablePlayer& operator=(const StoppablePlayer&) = delete;
 

@@ -37,7 +37,8 @@ void QtTextRenderer::DrawText(std::uint8_t* pixels, int width, int height, int s
                         .adjusted(-1, -1, 0, 0)
                         .intersected(QRect(0, 0, width, height));
   for (int row = box.top(); row <= box.bottom(); ++row) {
-    std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(row) * stride + static_cast<std::ptrdiff_t>(box.left()) * 4;
+    std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(row) * stride +
+                      static_cast<std::ptrdiff_t>(box.left()) * 4;
     for (int col = 0; col < box.width(); ++col) p[col * 4 + 3] = 0;
   }
 }

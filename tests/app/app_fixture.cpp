@@ -3,13 +3,14 @@
 #include <QFile>
 #include <QImage>
 
-#include "core/sample/encoder.h"
 #include "core/recording/layout.h"
+#include "core/sample/encoder.h"
 #include "recording_builder.h"
 
 namespace wq::test {
 
-std::vector<std::uint8_t> BuildRecording(const std::vector<TestFrame>& frames, int fps, const HeaderEdit& edit) {
+std::vector<std::uint8_t> BuildRecording(const std::vector<TestFrame>& frames, int fps,
+                                         const HeaderEdit& edit) {
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint8_t> luma(kEncoderWidth * kEncoderHeight);
   std::vector<std::uint8_t> chroma(kStoredChromaWidth * kStoredChromaHeight, 128);
@@ -21,8 +22,8 @@ std::vector<std::uint8_t> BuildRecording(const std::vector<TestFrame>& frames, i
             static_cast<std::uint8_t>(x < kEncoderWidth / 2 ? frame.left : frame.right);
       }
     }
-    const std::uint8_t flags =
-        static_cast<std::uint8_t>((frame.channel & flag::kChannelIndex) | (frame.colour ? flag::kColour : 0));
+    const std::uint8_t flags = static_cast<std::uint8_t>((frame.channel & flag::kChannelIndex) |
+                                                         (frame.colour ? flag::kColour : 0));
     FrameHeader header = MakeHeader(flags, static_cast<std::uint8_t>(fps), counter++);
     if (edit) {
       edit(header, static_cast<int>(counter - 2));

@@ -56,9 +56,9 @@ class FakePrompts : public Prompts {
   std::vector<QString> questions;
   std::vector<QString> errors;
   std::vector<QString> warnings;
-  std::vector<QString> export_errors;     ///< "Ошибка" boxes of the exports
-  std::vector<QString> replace_questions; ///< OK/Cancel before replacing a file
-  std::vector<QString> refusals;          ///< error boxes with a Cancel button
+  std::vector<QString> export_errors;      ///< "Ошибка" boxes of the exports
+  std::vector<QString> replace_questions;  ///< OK/Cancel before replacing a file
+  std::vector<QString> refusals;           ///< error boxes with a Cancel button
   std::vector<QString> documents;
   QString file_to_save;  ///< the save dialog's answer (empty: cancelled)
   std::vector<QString> save_proposals;

@@ -22,9 +22,9 @@ TEST(BottomPanelPlacement, RightControlsFollowTheRightEdgeAndTheRestStretches) {
   const MainMenus menus(&window);
   BottomPanel panel(menus, &window);
   window.show();
-  const QWidget* right_side[] = {panel.ButtonTab, panel.cbARU,       panel.CheckBox7, panel.slideSharpen,
-                                 panel.bbMarkEnd, panel.Button13,    panel.bbFind,    panel.BtnRealVideo,
-                                 panel.BtnGPS,    panel.BtnBMP};
+  const QWidget* right_side[] = {
+      panel.ButtonTab, panel.cbARU,  panel.CheckBox7,    panel.slideSharpen, panel.bbMarkEnd,
+      panel.Button13,  panel.bbFind, panel.BtnRealVideo, panel.BtnGPS,       panel.BtnBMP};
   int distance[std::size(right_side)] = {};
   for (const int width : {640, 1000}) {
     panel.resize(width, BottomPanel::kFullHeight);
@@ -32,7 +32,8 @@ TEST(BottomPanelPlacement, RightControlsFollowTheRightEdgeAndTheRestStretches) {
     for (std::size_t i = 0; i < std::size(right_side); ++i) {
       const QWidget* control = right_side[i];
       const QString name = control->objectName();
-      EXPECT_TRUE(inside.contains(control->geometry())) << name.toStdString() << " at width " << width;
+      EXPECT_TRUE(inside.contains(control->geometry()))
+          << name.toStdString() << " at width " << width;
       const int from_right = width - control->x();
       if (width != 640) {
         EXPECT_EQ(from_right, distance[i]) << name.toStdString();

@@ -7,13 +7,13 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QScreen>
 #include <set>
 
 #include "app/clips/clip_list.h"
@@ -21,10 +21,10 @@
 #include "app_fixture.h"
 #include "core/clips/clip_rows.h"
 #include "core/clips/search_pass.h"
-#include "fake_host.h"
 #include "core/recording/layout.h"
-#include "recording_builder.h"
 #include "core/sample/sample_generator.h"
+#include "fake_host.h"
+#include "recording_builder.h"
 
 namespace wq::test {
 namespace {
@@ -37,7 +37,8 @@ using QuietHost = StubHost;
 /// messages run before it opens it.
 class FilterAnswer {
  public:
-  FilterAnswer(std::function<void(TTimeFrm&)> adjust, bool fill = true) : m_adjust(std::move(adjust)), m_fill(fill) {
+  FilterAnswer(std::function<void(TTimeFrm&)> adjust, bool fill = true)
+      : m_adjust(std::move(adjust)), m_fill(fill) {
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
       auto* dialog = qobject_cast<TTimeFrm*>(QApplication::activeModalWidget());
@@ -46,7 +47,8 @@ class FilterAnswer {
       ++shown;
       if (m_adjust) m_adjust(*dialog);
       if (m_fill) {
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFillList")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFillList")),
+                          Qt::LeftButton);
       } else {
         dialog->close();
       }
@@ -61,7 +63,9 @@ class FilterAnswer {
   QTimer m_timer;
 };
 
-void SetStep(TTimeFrm& dialog, int step) { dialog.findChild<QSpinBox*>(QStringLiteral("seStepValue"))->setValue(step); }
+void SetStep(TTimeFrm& dialog, int step) {
+  dialog.findChild<QSpinBox*>(QStringLiteral("seStepValue"))->setValue(step);
+}
 
 std::vector<std::uint8_t> Sample(const SampleOptions& options, SampleSummary* summary = nullptr) {
   MemorySampleSink sink;
@@ -99,12 +103,14 @@ class ClipListTest : public AppTest {
     QHeaderView* header = list.View()->horizontalHeader();
     const int c = static_cast<int>(column);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+                      QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                             header->height() / 2));
   }
 
   static std::vector<int> SelectedRows(TListForm& list) {
     std::vector<int> rows;
-    for (const QModelIndex& index : list.View()->selectionModel()->selectedRows()) rows.push_back(index.row());
+    for (const QModelIndex& index : list.View()->selectionModel()->selectedRows())
+      rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
   }
@@ -135,7 +141,8 @@ TEST_F(ClipListTest, SearchShowsTheRowsTheCoreFinds) {
   for (int row = 0; row < static_cast<int>(expected.size()); ++row) {
     for (int c = 0; c < kClipColumnCount; ++c) {
       const auto column = static_cast<ClipColumn>(c);
-      EXPECT_EQ(Cell(list, row, column).toStdString(), LVData(expected, row, column)) << row << "," << c;
+      EXPECT_EQ(Cell(list, row, column).toStdString(), LVData(expected, row, column))
+          << row << "," << c;
     }
   }
   // Every clip is three records long; the first row is current and selected.
@@ -171,14 +178,15 @@ TEST_F(ClipListTest, CounterColumnsFollowTheCounterView) {
   EXPECT_EQ(list.windowTitle(), QStringLiteral("Лист клипов"));
   const QAbstractItemModel* model = list.View()->model();
   for (int c = 0; c < kClipColumnCount; ++c) {
-    EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(), ClipColumns()[c].caption);
+    EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(),
+              ClipColumns()[c].caption);
   }
 }
 
 TEST_F(ClipListTest, PlacementAndColumnWidthsSurviveARestart) {
   TListForm& list = OpenWithList(Sample(TwoCameras()));
-  EXPECT_EQ(list.size(),
-            TListForm::kInitialSize.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
+  EXPECT_EQ(list.size(), TListForm::kInitialSize.boundedTo(
+                             QGuiApplication::primaryScreen()->availableGeometry().size()));
   list.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
   list.resize(700, 400);
@@ -206,13 +214,17 @@ TEST_F(ClipListTest, HeaderClicksSortWithOneSharedDirection) {
   EXPECT_TRUE(Cell(list, 39, ClipColumn::Channel).startsWith(QLatin1Char('2')));
   // Second click, on another column: the direction is shared and inverts.
   ClickHeader(list, ClipColumn::DateTime);
-  for (std::size_t i = 1; i < clips.size(); ++i) EXPECT_GE(clips[i - 1].DateTime, clips[i].DateTime) << i;
-  EXPECT_EQ(Cell(list, 0, ClipColumn::DateTime).toStdString(), ClipCellText(clips[0], ClipColumn::DateTime));
+  for (std::size_t i = 1; i < clips.size(); ++i)
+    EXPECT_GE(clips[i - 1].DateTime, clips[i].DateTime) << i;
+  EXPECT_EQ(Cell(list, 0, ClipColumn::DateTime).toStdString(),
+            ClipCellText(clips[0], ClipColumn::DateTime));
   // Third: ascending by distance.
   ClickHeader(list, ClipColumn::Km);
-  for (std::size_t i = 1; i < clips.size(); ++i) EXPECT_LE(clips[i - 1].Distance10, clips[i].Distance10) << i;
+  for (std::size_t i = 1; i < clips.size(); ++i)
+    EXPECT_LE(clips[i - 1].Distance10, clips[i].Distance10) << i;
   EXPECT_LT(clips.front().Distance10, clips.back().Distance10);
-  EXPECT_EQ(Cell(list, 39, ClipColumn::Km).toStdString(), ClipCellText(clips.back(), ClipColumn::Km));
+  EXPECT_EQ(Cell(list, 39, ClipColumn::Km).toStdString(),
+            ClipCellText(clips.back(), ClipColumn::Km));
 }
 
 TEST_F(ClipListTest, SelectionFollowsTheClipsThroughASort) {
@@ -227,7 +239,8 @@ TEST_F(ClipListTest, SelectionFollowsTheClipsThroughASort) {
   // last click on row 6.
   for (const int row : {1, 4, 6}) {
     const QPoint at = list.View()->visualRect(list.View()->model()->index(row, 0)).center();
-    QTest::mouseClick(list.View()->viewport(), Qt::LeftButton, row == 1 ? Qt::NoModifier : Qt::ControlModifier, at);
+    QTest::mouseClick(list.View()->viewport(), Qt::LeftButton,
+                      row == 1 ? Qt::NoModifier : Qt::ControlModifier, at);
   }
   ASSERT_EQ(SelectedRows(list), std::vector<int>({1, 4, 6}));
   const auto positions = [&](const std::vector<int>& rows) {
@@ -320,7 +333,8 @@ TEST_F(ClipListTest, PlaysTheSelectedClipsInTurnUntilRunIsCleared) {
   QItemSelectionModel* selection = list.View()->selectionModel();
   selection->clearSelection();
   for (int row : {1, 3}) {
-    selection->select(list.View()->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(list.View()->model()->index(row, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   // Which row is focused whenever a frame is shown, and where the bar stands.
   std::vector<std::pair<int, std::int32_t>> shown;
@@ -376,7 +390,8 @@ TEST_F(ClipListTest, StatusReportsFramesWithADayTheirMonthLacks) {
   const SearchOutcome outcome = m_form->N17Click();
   EXPECT_EQ(outcome.undated, 1);
   EXPECT_EQ(m_form->Clips().size(), 4u);
-  EXPECT_TRUE(m_form->StatusText().contains(QStringLiteral("несуществующей датой: 1"))) << m_form->StatusText().toStdString();
+  EXPECT_TRUE(m_form->StatusText().contains(QStringLiteral("несуществующей датой: 1")))
+      << m_form->StatusText().toStdString();
 }
 
 TEST_F(ClipListTest, StopEndsThePassAndShowsWhatWasFound) {
@@ -384,7 +399,9 @@ TEST_F(ClipListTest, StopEndsThePassAndShowsWhatWasFound) {
   FilterAnswer answer([this](TTimeFrm& dialog) {
     SetStep(dialog, 1);
     // Stop comes in while the pass reads.
-    QTimer::singleShot(0, m_form.get(), [this] { m_form->findChild<QAction*>(QStringLiteral("StopPlay"))->trigger(); });
+    QTimer::singleShot(0, m_form.get(), [this] {
+      m_form->findChild<QAction*>(QStringLiteral("StopPlay"))->trigger();
+    });
   });
   const SearchOutcome outcome = m_form->N17Click();
   EXPECT_TRUE(outcome.ran);

@@ -62,15 +62,16 @@ void Choose(QComboBox* combo, int index) {
 
 void Wheel(QWidget* target, int delta) {
   const QPointF at(target->width() / 2.0, target->height() / 2.0);
-  QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
+  QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(target, &event);
 }
 
 // ---- Showing and hiding ------------------------------------------------------------
 
 TEST_F(Panel, ShownAtStartOnlyWithPBShowOrABatchExport) {
-  const QString rec = WriteFile(QStringLiteral("a.wq"), BuildRecording({{0, 100, 100}, {0, 100, 100}}));
+  const QString rec =
+      WriteFile(QStringLiteral("a.wq"), BuildRecording({{0, 100, 100}, {0, 100, 100}}));
   const struct {
     const char* ini;
     QStringList args;
@@ -125,7 +126,7 @@ TEST_F(Panel, CheckboxTwinsMirrorBothWays) {
   const struct {
     const char* panel;
     const char* main;
-  } twins[] = {{"cbARU2", "cbARU"},      {"cbGamma2", "cbGamma"},     {"CheckBox8", "CheckBox5"},
+  } twins[] = {{"cbARU2", "cbARU"},        {"cbGamma2", "cbGamma"},     {"CheckBox8", "CheckBox5"},
                {"CheckBox9", "CheckBox6"}, {"CheckBox10", "CheckBox7"}, {"CheckBox11", "CheckBox1"},
                {"cbPIP2", "cbPIP"}};
   for (const auto& twin : twins) {
@@ -148,7 +149,9 @@ TEST_F(Panel, PanelTwinsRunTheMainWindowsHandlers) {
   // Dark left half, bright right half.
   form.OpenRecording(WriteFile(QStringLiteral("halves.wq"), BuildRecording({{0, 30, 200}})), false);
   const QSize area = form.PictureAreaSize();
-  auto sample = [&](int x) { return GreenAt(form.grab(QRect(QPoint(0, 0), area)).toImage(), x, area.height() / 2); };
+  auto sample = [&](int x) {
+    return GreenAt(form.grab(QRect(QPoint(0, 0), area)).toImage(), x, area.height() / 2);
+  };
   const int dark = sample(area.width() / 4);
   ASSERT_LT(dark, sample(area.width() * 3 / 4));
 
@@ -236,7 +239,8 @@ TEST_F(Panel, RateMirrorsBothWaysAndZeroBecomesOne) {
   Find<QSpinBox>("seRate")->setValue(30);
   EXPECT_EQ(rate->value(), 30);
   // Opening a recording takes its frame rate, on both.
-  form.OpenRecording(WriteFile(QStringLiteral("seven.wq"), BuildRecording({{0, 90, 90}}, 7)), false);
+  form.OpenRecording(WriteFile(QStringLiteral("seven.wq"), BuildRecording({{0, 90, 90}}, 7)),
+                     false);
   EXPECT_EQ(rate->value(), 7);
 }
 
@@ -257,7 +261,8 @@ TEST_F(Panel, ButtonsRunTheMainWindowsItems) {
     EXPECT_TRUE(InPanel<QWidget>(name)->isVisible()) << name;
     EXPECT_TRUE(InPanel<QWidget>(name)->isEnabled()) << name;
   }
-  for (const char* name : {"BtnGPS", "BtnWQ", "BtnAVI", "BtnBMP"}) EXPECT_TRUE(Find<QWidget>(name)->isEnabled());
+  for (const char* name : {"BtnGPS", "BtnWQ", "BtnAVI", "BtnBMP"})
+    EXPECT_TRUE(Find<QWidget>(name)->isEnabled());
 
   // The transport runs the main window's items.
   QTest::mouseClick(InPanel<QWidget>("tbNextFrame"), Qt::LeftButton);
@@ -286,7 +291,8 @@ TEST_F(Panel, ButtonsRunTheMainWindowsItems) {
   EXPECT_FALSE(Find<QWidget>("pbBlockStart")->isVisible());
 
   QTest::mouseClick(InPanel<QToolButton>("Button10"), Qt::LeftButton);
-  EXPECT_EQ(m_prompts.documents, std::vector<QString>{m_dir.filePath(QStringLiteral("wqplay.pdf"))});
+  EXPECT_EQ(m_prompts.documents,
+            std::vector<QString>{m_dir.filePath(QStringLiteral("wqplay.pdf"))});
 }
 
 // ---- Fine seek and wheel ---------------------------------------------------------------
@@ -362,12 +368,14 @@ TEST_F(Panel, StretchKeysRoundTrip) {
   DestroyForm();
   EXPECT_EQ(m_ini.ReadInteger("Stretch", "left", -1), 200);
   EXPECT_EQ(m_ini.ReadInteger("Stretch", "top", -1), 150);
-  EXPECT_NE(m_ini.Text().find("[Stretch]\r\nleft=200\r\ntop=150\r\n"), std::string::npos) << m_ini.Text();
+  EXPECT_NE(m_ini.Text().find("[Stretch]\r\nleft=200\r\ntop=150\r\n"), std::string::npos)
+      << m_ini.Text();
 
   // A position on no screen (a monitor unplugged since) comes back onto the
   // nearest place of the screen.
   m_ini = IniFile::Parse("[Stretch]\nleft=-5000\ntop=9000\n");
-  EXPECT_EQ(MakePanel().pos(), QPoint(Screen().left(), Screen().bottom() + 1 - TPBStretch::kClientSize.height()));
+  EXPECT_EQ(MakePanel().pos(),
+            QPoint(Screen().left(), Screen().bottom() + 1 - TPBStretch::kClientSize.height()));
   DestroyForm();
 
   // Its combos' store is written too.
@@ -390,7 +398,8 @@ TEST_F(Panel, FollowsTheMainWindowInsideTheScreen) {
       {{10, 10}, {-30, -20}, {0, 0}},  // held at the left and top edges
       {{screen.width() - size.width() - 10, screen.height() - size.height() - 5},
        {30, 20},
-       {screen.width() - size.width(), screen.height() - size.height()}},  // and at the right and bottom
+       {screen.width() - size.width(),
+        screen.height() - size.height()}},  // and at the right and bottom
   };
   TPBStretch& panel = MakePanel();
   ShowPanel();
@@ -402,7 +411,8 @@ TEST_F(Panel, FollowsTheMainWindowInsideTheScreen) {
     const QPoint main_to = form.pos() + c.move;
     form.move(main_to);
     ASSERT_TRUE(WaitUntil([&] { return form.pos() == main_to; }));
-    EXPECT_TRUE(WaitUntil([&] { return panel.pos() == c.expected; })) << panel.pos().x() << "," << panel.pos().y();
+    EXPECT_TRUE(WaitUntil([&] { return panel.pos() == c.expected; }))
+        << panel.pos().x() << "," << panel.pos().y();
   }
 }
 

@@ -56,8 +56,8 @@ TEST_F(Documents, ReadMeHasCrLfLineEnds) {
 
 TEST_F(Documents, ManualNamesEveryMenuItemAndButton) {
   // A caption's trailing blank ("Просмотр ") may stand in the manual or not.
-  const QString manual =
-      QString::fromUtf8(ReadAll(QStringLiteral(WQ_MANUAL_PATH))).replace(QStringLiteral(" »"), QStringLiteral("»"));
+  const QString manual = QString::fromUtf8(ReadAll(QStringLiteral(WQ_MANUAL_PATH)))
+                             .replace(QStringLiteral(" »"), QStringLiteral("»"));
   TForm1& form = MakeForm(std::nullopt, false);
   TPBStretch* panel = form.CreateControlPanel();
   QStringList names;
@@ -68,20 +68,24 @@ TEST_F(Documents, ManualNamesEveryMenuItemAndButton) {
   for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(panel)}) {
     for (const QToolButton* button : window->findChildren<QToolButton*>()) {
       if (button->objectName().isEmpty()) continue;  // the toolbars' own arrows
-      names << (button->text().isEmpty() || !button->icon().isNull() ? button->toolTip() : button->text());
+      names << (button->text().isEmpty() || !button->icon().isNull() ? button->toolTip()
+                                                                     : button->text());
     }
   }
   for (const QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(panel)}) {
     for (const QWidget* control : window->findChildren<QWidget*>()) {
-      if (!control->toolTip().isEmpty() && control->inherits("QComboBox")) names << control->toolTip();
-      if (!control->toolTip().isEmpty() && control->inherits("QSpinBox")) names << control->toolTip();
+      if (!control->toolTip().isEmpty() && control->inherits("QComboBox"))
+        names << control->toolTip();
+      if (!control->toolTip().isEmpty() && control->inherits("QSpinBox"))
+        names << control->toolTip();
     }
   }
   names.removeDuplicates();
   ASSERT_GT(names.size(), 40);
   for (const QString& name : names) {
     if (name.trimmed().isEmpty()) continue;
-    EXPECT_TRUE(manual.contains(QStringLiteral("«") + name.trimmed() + QStringLiteral("»"))) << name.toStdString();
+    EXPECT_TRUE(manual.contains(QStringLiteral("«") + name.trimmed() + QStringLiteral("»")))
+        << name.toStdString();
   }
 }
 

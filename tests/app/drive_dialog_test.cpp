@@ -14,7 +14,8 @@ namespace wq::test {
 namespace {
 
 std::vector<RemovableDevice> TwoReaders() {
-  return {{"sdb", "/dev/sdb", "Empty Reader", 0}, {"mmcblk0", "/dev/mmcblk0", "SD Card", 31914983424}};
+  return {{"sdb", "/dev/sdb", "Empty Reader", 0},
+          {"mmcblk0", "/dev/mmcblk0", "SD Card", 31914983424}};
 }
 
 TEST(DriveDialog, ListsTheDrivesAndSelectsTheFirstWithACard) {
@@ -24,14 +25,16 @@ TEST(DriveDialog, ListsTheDrivesAndSelectsTheFirstWithACard) {
   ASSERT_EQ(list->count(), 2);
   EXPECT_TRUE(list->item(0)->text().contains(QStringLiteral("/dev/sdb")));
   EXPECT_FALSE(list->item(0)->flags() & Qt::ItemIsEnabled);
-  EXPECT_TRUE(list->item(1)->text().startsWith(QString::fromStdString(DeviceLabel(TwoReaders()[1]))));
+  EXPECT_TRUE(
+      list->item(1)->text().startsWith(QString::fromStdString(DeviceLabel(TwoReaders()[1]))));
   EXPECT_EQ(dialog.DevicePath(), QStringLiteral("/dev/mmcblk0"));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Открыть Диск"));
 }
 
 TEST(DriveDialog, NothingToChooseDisablesOk) {
-  TDriveDlg dialog(nullptr, [] { return std::vector<RemovableDevice>{}; },
-                   [](const std::string&) { return std::nullopt; });
+  TDriveDlg dialog(
+      nullptr, [] { return std::vector<RemovableDevice>{}; },
+      [](const std::string&) { return std::nullopt; });
   EXPECT_TRUE(dialog.DevicePath().isEmpty());
   auto* buttons = dialog.findChild<QDialogButtonBox*>();
   ASSERT_NE(buttons, nullptr);
@@ -42,12 +45,13 @@ TEST(DriveDialog, NothingToChooseDisablesOk) {
 
 TEST(DriveDialog, AFolderStandsForTheDeviceThatHoldsIt) {
   std::string asked;
-  TDriveDlg dialog(nullptr, TwoReaders, [&](const std::string& folder) -> std::optional<std::string> {
-    asked = folder;
-    if (folder == "/media/card/DCIM") return "/dev/mmcblk0";
-    if (folder == "/media/stick") return "/dev/sdz";
-    return std::nullopt;
-  });
+  TDriveDlg dialog(nullptr, TwoReaders,
+                   [&](const std::string& folder) -> std::optional<std::string> {
+                     asked = folder;
+                     if (folder == "/media/card/DCIM") return "/dev/mmcblk0";
+                     if (folder == "/media/stick") return "/dev/sdz";
+                     return std::nullopt;
+                   });
   auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbDrives"));
   list->setCurrentRow(0);
   EXPECT_TRUE(dialog.ChooseFolder(QStringLiteral("/media/card/DCIM")));
@@ -65,7 +69,8 @@ TEST(DriveDialog, AFolderStandsForTheDeviceThatHoldsIt) {
 TEST_F(AppTest, OpenDiskOpensTheChosenDeviceAsACard) {
   TForm1& form = MakeForm();
   // A card image stands in for the device: opened as a raw volume, its size probed.
-  const QString card = WriteFile(QStringLiteral("card.img"), BuildRecording(std::vector<TestFrame>(10)));
+  const QString card =
+      WriteFile(QStringLiteral("card.img"), BuildRecording(std::vector<TestFrame>(10)));
   m_prompts.drive_to_open = card;
   form.findChild<QAction*>(QStringLiteral("OpenDisk1"))->trigger();
   EXPECT_EQ(m_prompts.drive_dialogs, 1);

@@ -137,7 +137,8 @@ TEST_F(ExportAvi, CompressedExportWithTheCodecDialog) {
     In<QPushButton>(d, "btnDefault")->click();
     In<QPushButton>(d, "btView")->click();
     // The name chosen with "..." gets ".avi".
-    EXPECT_EQ(In<QLineEdit>(d, "edFileName")->text(), m_prompts.file_to_save + QStringLiteral(".avi"));
+    EXPECT_EQ(In<QLineEdit>(d, "edFileName")->text(),
+              m_prompts.file_to_save + QStringLiteral(".avi"));
     EXPECT_EQ(m_prompts.save_filters.back(), QStringLiteral("AVI Files (*.avi)"));
     In<QSpinBox>(d, "seDelay")->setValue(5);
     AnswerNext<TCodecDlg>([&](TCodecDlg& c) {
@@ -151,7 +152,8 @@ TEST_F(ExportAvi, CompressedExportWithTheCodecDialog) {
   EXPECT_EQ(offered, FindAviCodec(0)->handler);  // Motion JPEG first
   EXPECT_TRUE(m_prompts.warnings.empty());       // 340 x 256 is a usual size
   EXPECT_TRUE(m_prompts.errors.empty());
-  EXPECT_EQ(ReadAviHeader(m_prompts.file_to_save + QStringLiteral(".avi")), (AviHeader{200000, 6, 340, 256}));
+  EXPECT_EQ(ReadAviHeader(m_prompts.file_to_save + QStringLiteral(".avi")),
+            (AviHeader{200000, 6, 340, 256}));
   EXPECT_EQ(form.PictureAreaSize(), QSize(340, 256));
   // The keys of the build and the codec chosen.
   EXPECT_EQ(m_ini.ReadInteger("AviSave", "AviDelay", 0), 5);
@@ -190,8 +192,10 @@ TEST_F(ExportAvi, OnlyTheCamerasShownAtAnUnusualSizeAfterTheOverwriteQuestion) {
   EXPECT_EQ(m_prompts.replace_questions.front(),
             QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?"));
   ASSERT_EQ(m_prompts.warnings.size(), 1u);
-  EXPECT_EQ(m_prompts.warnings.front(),
-            QStringLiteral("Нестандартные пропорции картинки.\n\rНекоторые кодеки могут работать неправильно."));
+  EXPECT_EQ(
+      m_prompts.warnings.front(),
+      QStringLiteral(
+          "Нестандартные пропорции картинки.\n\rНекоторые кодеки могут работать неправильно."));
   const AviHeader header = ReadAviHeader(target);
   EXPECT_EQ(header.frames, 3u);  // the three records of camera 2
   EXPECT_EQ(header.width, 300u);
@@ -202,7 +206,8 @@ TEST_F(ExportAvi, ComposeModePutsThePipWindowsCameraOnTheRight) {
   // Camera 1 dark, camera 2 bright; the main window shows camera 1, the
   // picture-in-picture window camera 2.
   std::vector<TestFrame> frames;
-  for (int i = 0; i < 8; ++i) frames.push_back(i % 2 == 0 ? TestFrame{0, 30, 30} : TestFrame{1, 220, 220});
+  for (int i = 0; i < 8; ++i)
+    frames.push_back(i % 2 == 0 ? TestFrame{0, 30, 30} : TestFrame{1, 220, 220});
   const QString source = WriteFile(QStringLiteral("two.wq"), BuildRecording(frames));
   TForm1& form = MakeForm();
   ASSERT_TRUE(form.OpenRecording(source, false));
@@ -246,7 +251,9 @@ TEST_F(ExportAvi, ComposeModePutsThePipWindowsCameraOnTheRight) {
   ASSERT_GT(last, 0);
   const int pixels = static_cast<int>(last) + 8;
   const int row = 128 * 680 * 4;
-  const auto green = [&](int x) { return static_cast<std::uint8_t>(avi[pixels + row + x * 4 + 1]); };
+  const auto green = [&](int x) {
+    return static_cast<std::uint8_t>(avi[pixels + row + x * 4 + 1]);
+  };
   EXPECT_LT(green(170), 80);
   EXPECT_GT(green(510), 170);
 }

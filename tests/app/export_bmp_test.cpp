@@ -24,7 +24,8 @@ int DifferingPixels(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return -1;
   int differ = 0;
   for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    for (int x = 0; x < a.width(); ++x)
+      differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
   }
   return differ;
 }
@@ -32,7 +33,8 @@ int DifferingPixels(const QImage& a, const QImage& b) {
 TEST_F(ExportBmp, SnapshotEqualsThePictureAreaInEveryLayout) {
   // Two cameras with different halves, so a wrong camera, a mirrored or a
   // shifted picture would all show.
-  const QString path = WriteFile(QStringLiteral("two.wq"), BuildRecording({{0, 30, 200}, {1, 220, 60}, {0, 30, 200}}));
+  const QString path = WriteFile(QStringLiteral("two.wq"),
+                                 BuildRecording({{0, 30, 200}, {1, 220, 60}, {0, 30, 200}}));
   TForm1& form = MakeForm();
   ASSERT_TRUE(form.OpenRecording(path, false));
   form.Engine().NextFrameCommand();
@@ -56,7 +58,8 @@ TEST_F(ExportBmp, SnapshotEqualsThePictureAreaInEveryLayout) {
   }
   ASSERT_EQ(m_prompts.save_proposals.size(), 3u);
   // The current frame's date-time is proposed beside the recording.
-  EXPECT_EQ(m_prompts.save_proposals.front(), m_dir.filePath(QStringLiteral("2012-03-07 14-05-09")));
+  EXPECT_EQ(m_prompts.save_proposals.front(),
+            m_dir.filePath(QStringLiteral("2012-03-07 14-05-09")));
   EXPECT_EQ(m_prompts.save_filters.front(), QStringLiteral("Bitmap (*.bmp)"));
   EXPECT_TRUE(m_prompts.errors.empty());
 }
@@ -77,8 +80,9 @@ TEST_F(ExportBmp, CancelWritesNothingAndAnUnwritableNameIsReported) {
   m_prompts.file_to_save = m_dir.filePath(QStringLiteral("missing/folder/shot.bmp"));
   item->trigger();
   ASSERT_EQ(m_prompts.errors.size(), 1u);
-  EXPECT_EQ(m_prompts.errors.front(), QStringLiteral("Невозможно создать файл «%1»: Файл или папка не найдены.")
-                                         .arg(m_prompts.file_to_save));
+  EXPECT_EQ(m_prompts.errors.front(),
+            QStringLiteral("Невозможно создать файл «%1»: Файл или папка не найдены.")
+                .arg(m_prompts.file_to_save));
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ class ExportClips : public AppTest {
       if (dialog == nullptr || !dialog->isVisible()) return;
       answer.stop();
       dialog->findChild<QSpinBox*>(QStringLiteral("seStepValue"))->setValue(kStep);
-      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFillList")), Qt::LeftButton);
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFillList")),
+                        Qt::LeftButton);
     });
     answer.start();
     form.N17Click();
@@ -59,7 +60,8 @@ class ExportClips : public AppTest {
     QItemSelectionModel* selection = list.View()->selectionModel();
     selection->clearSelection();
     for (int row : {3, 1}) {
-      selection->select(list.View()->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      selection->select(list.View()->model()->index(row, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     return list;
   }
@@ -89,7 +91,8 @@ TEST_F(ExportClips, GpxAndXmlOfTheSelectedRows) {
   m_prompts.file_to_save = m_dir.filePath(QStringLiteral("rows"));
   list.ExportXmlAction()->trigger();
   const QString xml = QString::fromUtf8(Bytes(m_dir.filePath(QStringLiteral("rows.xml"))));
-  EXPECT_TRUE(xml.contains(QStringLiteral("ss:ExpandedRowCount=\"2\""))) << xml.left(2000).toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("ss:ExpandedRowCount=\"2\"")))
+      << xml.left(2000).toStdString();
   EXPECT_EQ(xml.count(QStringLiteral("<Cell>")), 24);
   EXPECT_EQ(m_prompts.save_filters.back(), QStringLiteral("XML Files (*.xml)"));
 
@@ -116,7 +119,8 @@ TEST_F(ExportClips, AviWritesAFrameForEveryRecordRead) {
   ASSERT_TRUE(avi.startsWith("RIFF"));
   // Total frames of the main AVI header.
   const auto u32 = [&avi](int at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(avi[at]) | static_cast<std::uint8_t>(avi[at + 1]) << 8 |
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(avi[at]) |
+                                      static_cast<std::uint8_t>(avi[at + 1]) << 8 |
                                       static_cast<std::uint8_t>(avi[at + 2]) << 16 |
                                       static_cast<std::uint8_t>(avi[at + 3]) << 24);
   };

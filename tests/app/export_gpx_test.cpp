@@ -33,8 +33,10 @@ std::vector<std::uint8_t> Route(int examined, std::vector<int> no_fix = {}) {
     header.SetDateTime(DateTime{2012, 3, 7, 14, index / 60, index % 60});
     header.SetDistance(static_cast<std::uint32_t>(10 * index));
     const bool fix = std::find(no_fix.begin(), no_fix.end(), index / kStep) == no_fix.end();
-    if (fix) header.SetGps(55.75 + 0.001 * index, 37.6);
-    else header.SetGpsChars("         ", "          ");
+    if (fix)
+      header.SetGps(55.75 + 0.001 * index, 37.6);
+    else
+      header.SetGpsChars("         ", "          ");
   });
 }
 
@@ -70,7 +72,8 @@ TEST_F(ExportGpx, TrackOfTheRecordingWithABreakWhereTheFixIsLost) {
   Find<QToolButton>("BtnGPS")->click();
   ASSERT_TRUE(m_prompts.errors.empty()) << m_prompts.errors.front().toStdString();
   EXPECT_EQ(m_prompts.save_filters.front(), QStringLiteral("GPX Files (*.gpx)"));
-  EXPECT_EQ(m_prompts.save_proposals.front(), m_dir.filePath(QStringLiteral("2012-03-07 14-00-00")));
+  EXPECT_EQ(m_prompts.save_proposals.front(),
+            m_dir.filePath(QStringLiteral("2012-03-07 14-00-00")));
 
   const QString gpx = Text(m_dir.filePath(QStringLiteral("track.gpx")));
   ASSERT_FALSE(gpx.isEmpty());
@@ -78,7 +81,8 @@ TEST_F(ExportGpx, TrackOfTheRecordingWithABreakWhereTheFixIsLost) {
   // each 11 s after the last (time kind, one second).
   EXPECT_EQ(gpx.count(QStringLiteral("<trkpt ")), 4);
   EXPECT_EQ(gpx.count(QStringLiteral("<trk>")), 2);
-  EXPECT_TRUE(gpx.contains(QStringLiteral("<trkpt lat=\"55.761\" lon=\"37.6\">\r\n<time>2012-03-07T10:00:11.000Z</time>")));
+  EXPECT_TRUE(gpx.contains(QStringLiteral(
+      "<trkpt lat=\"55.761\" lon=\"37.6\">\r\n<time>2012-03-07T10:00:11.000Z</time>")));
   EXPECT_TRUE(gpx.endsWith(QStringLiteral("</trkseg>\r\n</trk>\r\n</gpx>\r\n")));
 }
 
@@ -86,10 +90,12 @@ TEST_F(ExportGpx, FramesWithAnImpossibleDateArePassedOverAndCounted) {
   // The second examined record is dated 30 February (the date lies outside
   // the header's CRC): no point, no break, no error box; the status says so.
   std::vector<TestFrame> frames(static_cast<std::size_t>(3 * kStep), TestFrame{0, 90, 90});
-  const QString source = WriteFile(QStringLiteral("undated.wq"), BuildRecording(frames, 5, [](FrameHeader& h, int index) {
-    h.SetDateTime(index == kStep ? DateTime{2012, 2, 30, 14, 0, 11} : DateTime{2012, 3, 7, 14, index / 60, index % 60});
-    h.SetGps(55.75 + 0.001 * index, 37.6);
-  }));
+  const QString source = WriteFile(
+      QStringLiteral("undated.wq"), BuildRecording(frames, 5, [](FrameHeader& h, int index) {
+        h.SetDateTime(index == kStep ? DateTime{2012, 2, 30, 14, 0, 11}
+                                     : DateTime{2012, 3, 7, 14, index / 60, index % 60});
+        h.SetGps(55.75 + 0.001 * index, 37.6);
+      }));
   TForm1& form = MakeForm();
   ASSERT_TRUE(form.OpenRecording(source, false));
   form.Engine().ResetMarks();
@@ -121,7 +127,8 @@ TEST_F(ExportGpx, SetupDialogLoadsEnablesAndStoresTheTrackSettings) {
         EXPECT_TRUE(In<QRadioButton>(d, "rbDist")->isChecked());
         EXPECT_EQ(In<QComboBox>(d, "cbDistInt")->currentText(), QStringLiteral("Kм"));
         EXPECT_EQ(In<QSpinBox>(d, "seDistValue")->value(), 5);
-        EXPECT_EQ(In<QSpinBox>(d, "seTimeValue")->value(), 1);  // other kinds keep their initial states
+        EXPECT_EQ(In<QSpinBox>(d, "seTimeValue")->value(),
+                  1);  // other kinds keep their initial states
         EXPECT_FALSE(In<QCheckBox>(d, "cbKorr")->isChecked());
         EXPECT_TRUE(In<QSpinBox>(d, "seDistValue")->isEnabled());
         EXPECT_FALSE(In<QSpinBox>(d, "seTimeValue")->isEnabled());
@@ -190,7 +197,8 @@ TEST_F(ExportGpx, UtcOffsetOfTheSetupWindowSetsThePointTimes) {
   form.Engine().ResetMarks();
   m_prompts.file_to_save = m_dir.filePath(QStringLiteral("offset.gpx"));
   form.findChild<QAction*>(QStringLiteral("SaveGpx1"))->trigger();
-  EXPECT_TRUE(Text(m_prompts.file_to_save).contains(QStringLiteral("<time>2012-03-07T08:30:00.000Z</time>")))
+  EXPECT_TRUE(Text(m_prompts.file_to_save)
+                  .contains(QStringLiteral("<time>2012-03-07T08:30:00.000Z</time>")))
       << Text(m_prompts.file_to_save).toStdString();
   DestroyForm();
   EXPECT_EQ(m_ini.ReadString("TrkSave", "UtcOffset", "?"), "5.5");

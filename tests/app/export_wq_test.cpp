@@ -25,11 +25,13 @@ std::vector<std::pair<std::uint32_t, int>> Played(TForm1& form, const QString& p
   std::vector<std::pair<std::uint32_t, int>> played;
   if (!form.OpenRecording(path, false) || !form.Source().IsOpen()) return played;
   form.Engine().ResetMarks();
-  const std::int64_t records = QFileInfo(path).size() / RecordBytes(false, form.Source().Unpacked());
+  const std::int64_t records =
+      QFileInfo(path).size() / RecordBytes(false, form.Source().Unpacked());
   // Opening shows the first frame record; each step shows the next.
   for (std::int64_t i = 0; i < records; ++i) {
     if (i > 0) form.Engine().NextFrameCommand();
-    played.emplace_back(form.Engine().PictureHeader().FrameCounter(), form.Engine().PictureHeader().ChannelIndex());
+    played.emplace_back(form.Engine().PictureHeader().FrameCounter(),
+                        form.Engine().PictureHeader().ChannelIndex());
   }
   return played;
 }
@@ -70,7 +72,8 @@ TEST_F(ExportWq, WholeRecordingOfTheCamerasShownPlaysAgain) {
   EXPECT_TRUE(m_prompts.errors.empty());
   EXPECT_EQ(m_prompts.save_filters.front(), QStringLiteral("WQ Files (*.wq)"));
   // The recording start name is proposed beside the recording.
-  EXPECT_EQ(m_prompts.save_proposals.front(), m_dir.filePath(QStringLiteral("2012-03-07 14-05-09")));
+  EXPECT_EQ(m_prompts.save_proposals.front(),
+            m_dir.filePath(QStringLiteral("2012-03-07 14-05-09")));
   EXPECT_EQ(Bytes(source), before);
 }
 
@@ -93,7 +96,8 @@ TEST_F(ExportWq, TheMarkedBlockOnly) {
   const int unit = form.Source().Unpacked() ? 1 : 2;  // Units of a monochrome record
   std::vector<std::pair<std::uint32_t, int>> expected;
   for (int i = 0; i < 6; ++i) {
-    if (i * unit >= start && i * unit < end) expected.emplace_back(static_cast<std::uint32_t>(i + 1), i % 2);
+    if (i * unit >= start && i * unit < end)
+      expected.emplace_back(static_cast<std::uint32_t>(i + 1), i % 2);
   }
   ASSERT_FALSE(expected.empty());
   ASSERT_LT(expected.size(), 6u);
@@ -111,14 +115,16 @@ TEST_F(ExportWq, StopEndsTheExportWithTheRecordsWritten) {
   form.Engine().ResetMarks();
   m_prompts.file_to_save = m_dir.filePath(QStringLiteral("part.wq"));
   // "Остановить" while the export lets window messages run.
-  QTimer::singleShot(0, &form, [&form] { form.findChild<QAction*>(QStringLiteral("StopPlay"))->trigger(); });
+  QTimer::singleShot(0, &form,
+                     [&form] { form.findChild<QAction*>(QStringLiteral("StopPlay"))->trigger(); });
   form.findChild<QAction*>(QStringLiteral("SaveWq1"))->trigger();
   const qint64 record = RecordBytes(false, form.Source().Unpacked());
   const qint64 written = QFileInfo(m_prompts.file_to_save).size();
   EXPECT_LT(written, 400 * record);
   EXPECT_EQ(written % record, 0);
   // What was written plays.
-  EXPECT_EQ(Played(form, m_prompts.file_to_save).size(), static_cast<std::size_t>(written / record));
+  EXPECT_EQ(Played(form, m_prompts.file_to_save).size(),
+            static_cast<std::size_t>(written / record));
 }
 
 TEST_F(ExportWq, ExtensionRuleCancelAndTheOpenRecordingRefused) {

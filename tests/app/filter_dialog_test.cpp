@@ -48,7 +48,9 @@ class FilterDialogTest : public AppTest {
 
 // A click on the box itself: a check box stretched by its layout takes
 // clicks only on its box and its text.
-void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+void ClickBox(QCheckBox* box) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
 
 struct ControlState {
   const char* name;
@@ -63,10 +65,10 @@ TEST_F(FilterDialogTest, FirstShownWithItsInitialStates) {
   EXPECT_FALSE(m_settings.FillBySpeedCamera);
   EXPECT_FALSE(m_settings.FillByDateTime);
   const ControlState boxes[] = {
-      {"cbDateAny", true, true},  {"cbDateFrom", false, false}, {"cbDateTo", false, false},
-      {"cbTimeAny", true, true},  {"cbTimeFrom", false, false}, {"cbTimeTo", false, false},
+      {"cbDateAny", true, true},  {"cbDateFrom", false, false},  {"cbDateTo", false, false},
+      {"cbTimeAny", true, true},  {"cbTimeFrom", false, false},  {"cbTimeTo", false, false},
       {"cbSpeedAny", true, true}, {"cbSpeedFrom", false, false}, {"cbSpeedTo", false, false},
-      {"cbKamAny", true, true},   {"cbKam1", false, true},      {"cbKam2", false, true},
+      {"cbKamAny", true, true},   {"cbKam1", false, true},       {"cbKam2", false, true},
       {"cbKam3", false, true},    {"cbKam4", false, true},
   };
   for (const ControlState& s : boxes) {
@@ -119,8 +121,10 @@ TEST_F(FilterDialogTest, EnablingRulesFollowTheClicks) {
 
   // Speed: boxes and fields together, whatever the "От"/"До" ticks.
   Click("cbSpeedAny");
-  for (const char* name : {"cbSpeedFrom", "cbSpeedTo"}) EXPECT_TRUE(Control<QCheckBox>(name)->isEnabled()) << name;
-  for (const char* name : {"seSpeedFrom", "seSpeedTo"}) EXPECT_TRUE(Control<QSpinBox>(name)->isEnabled()) << name;
+  for (const char* name : {"cbSpeedFrom", "cbSpeedTo"})
+    EXPECT_TRUE(Control<QCheckBox>(name)->isEnabled()) << name;
+  for (const char* name : {"seSpeedFrom", "seSpeedTo"})
+    EXPECT_TRUE(Control<QSpinBox>(name)->isEnabled()) << name;
 
   // Camera: the boxes come on; "Любая" on again ticks all four.
   Click("cbKamAny");
@@ -139,8 +143,7 @@ TEST_F(FilterDialogTest, FillListBuildsTheSearchSettings) {
     std::function<void(const SearchSettings&)> check;
   };
   const Case cases[] = {
-      {"all any: mode A, every frame",
-       [](FilterDialogTest&) {},
+      {"all any: mode A, every frame", [](FilterDialogTest&) {},
        [](const SearchSettings& s) {
          EXPECT_TRUE(s.FillBySpeedCamera);
          EXPECT_FALSE(s.FillByDateTime);
@@ -238,7 +241,8 @@ TEST_F(FilterDialogTest, InvalidTimeIsReportedAndNoModeIsSet) {
 
 TEST_F(FilterDialogTest, InvalidTimeRunsNoPass) {
   TForm1& form = MakeForm();
-  ASSERT_TRUE(form.OpenRecording(WriteFile(QStringLiteral("four.wq"), BuildRecording({{0}, {1}, {0}, {1}})), false));
+  ASSERT_TRUE(form.OpenRecording(
+      WriteFile(QStringLiteral("four.wq"), BuildRecording({{0}, {1}, {0}, {1}})), false));
   TListForm* list = form.CreateClipList();
   bool answered = false;
   QTimer poll;
@@ -254,7 +258,8 @@ TEST_F(FilterDialogTest, InvalidTimeRunsNoPass) {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("mEditTimeTo"));
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("1"));  // "1_:__"
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFillList")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFillList")),
+                      Qt::LeftButton);
   });
   poll.start();
   const SearchOutcome outcome = form.N17Click();
@@ -271,9 +276,10 @@ TEST_F(FilterDialogTest, DateFieldsProposeTheRecordingsFirstAndLastDays) {
   // Six frames on 5 to 10 March 2012, the third dated 31 February (a day
   // its month lacks), written out of order as on a card that wrapped.
   const int days[] = {8, 9, 31, 10, 5, 6};
-  const auto bytes = BuildRecording({{0}, {1}, {0}, {1}, {0}, {1}}, 5, [&](FrameHeader& header, int i) {
-    header.SetDateTime(DateTime{2012, days[i] == 31 ? 2 : 3, days[i], 12, 0, 0});
-  });
+  const auto bytes =
+      BuildRecording({{0}, {1}, {0}, {1}, {0}, {1}}, 5, [&](FrameHeader& header, int i) {
+        header.SetDateTime(DateTime{2012, days[i] == 31 ? 2 : 3, days[i], 12, 0, 0});
+      });
   TForm1& form = MakeForm();
   ASSERT_TRUE(form.OpenRecording(WriteFile(QStringLiteral("days.wq"), bytes), false));
   form.Engine().StepForward();
@@ -326,9 +332,10 @@ TEST_F(FilterDialogTest, ControlStatesSurviveToTheNextSearch) {
     Control<QSpinBox>("seStepValue")->setValue(250);
     m_dialog->close();  // the close box saves too
   }
-  for (const char* key : {"cbDateAny.Checked", "cbDateTo.Checked", "DateEditTo.Enabled", "DateEditTo.Text",
-                          "mEditTimeFrom.Text", "mEditTimeFrom.Enabled", "seStepValue.Value", "seSpeedFrom.Value",
-                          "seSpeedFrom.Enabled", "cbKam2.Checked", "cbKamAny.Checked"}) {
+  for (const char* key :
+       {"cbDateAny.Checked", "cbDateTo.Checked", "DateEditTo.Enabled", "DateEditTo.Text",
+        "mEditTimeFrom.Text", "mEditTimeFrom.Enabled", "seStepValue.Value", "seSpeedFrom.Value",
+        "seSpeedFrom.Enabled", "cbKam2.Checked", "cbKamAny.Checked"}) {
     EXPECT_TRUE(m_ini.Has(TTimeFrm::kSection, key)) << key;
   }
   Open();
@@ -385,8 +392,8 @@ TEST_F(FilterDialogTest, AStoredPositionOffTheScreenIsBroughtOntoIt) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QRect frame = dialog.frameGeometry();
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                      << frame.height();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     dialog.reject();
   }
 }

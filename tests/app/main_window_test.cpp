@@ -33,7 +33,8 @@ using Main = AppTest;
 
 std::vector<TestFrame> Frames(int count, int channels = 1) {
   std::vector<TestFrame> frames;
-  for (int i = 0; i < count; ++i) frames.push_back({i % channels, 40 + 40 * (i % channels), 40 + 40 * (i % channels)});
+  for (int i = 0; i < count; ++i)
+    frames.push_back({i % channels, 40 + 40 * (i % channels), 40 + 40 * (i % channels)});
   return frames;
 }
 
@@ -182,7 +183,8 @@ TEST_F(Main, OpenFileShowsTheCaptionAndExportItemsAndClearsTheMarks) {
 }
 
 TEST_F(Main, OpeningAnotherRecordingWhilePlayingKeepsPlaying) {
-  TForm1& form = MakeForm(QStringList{WriteFile(QStringLiteral("one.wq"), BuildRecording(Frames(6)))});
+  TForm1& form =
+      MakeForm(QStringList{WriteFile(QStringLiteral("one.wq"), BuildRecording(Frames(6)))});
   ASSERT_TRUE(form.PlaybackTimer()->isActive());
   const QString two = WriteFile(QStringLiteral("two.wq"), BuildRecording(Frames(20), 9));
   m_prompts.file_to_open = two;
@@ -361,7 +363,8 @@ TEST_F(Main, PlayerKeysLeaveTheRateFieldItsEditingKeys) {
   rate->setFocus();
   ASSERT_TRUE(WaitUntil([&] { return rate->hasFocus(); }));
   const int before = form.Engine().Bar().position;
-  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Space}) {
+  for (const Qt::Key key :
+       {Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Space}) {
     QTest::keyClick(rate, key);
     EXPECT_EQ(form.Engine().Bar().position, before) << key;
     EXPECT_FALSE(form.Engine().Run()) << key;
@@ -386,14 +389,14 @@ TEST_F(Main, ClickOnThePictureTogglesPlayAndTheWheelSteps) {
   // A wheel turned over the picture reaches the window (a spontaneous wheel
   // event climbs from the picture area; a sent one would not).
   auto wheel = [&](int delta) {
-    QWheelEvent event(QPointF(50, 50), form.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(50, 50), form.mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&form, &event);
   };
   auto* bar = Find<ProgressBarWidget>("pbAll");
   wheel(120);  // up: forward
   EXPECT_EQ(bar->Position(), 4);
-  wheel(60);   // half a notch waits for the other half
+  wheel(60);  // half a notch waits for the other half
   EXPECT_EQ(bar->Position(), 4);
   wheel(60);
   EXPECT_EQ(bar->Position(), 6);
@@ -519,12 +522,14 @@ TEST_F(Main, OnlyTheChosenCameraIsDrawn) {
   TForm1& form = MakeForm();
   // Cameras 1 and 2 alternate: dark and bright pictures.
   std::vector<TestFrame> frames;
-  for (int i = 0; i < 6; ++i) frames.push_back(i % 2 == 0 ? TestFrame{0, 40, 40} : TestFrame{1, 200, 200});
+  for (int i = 0; i < 6; ++i)
+    frames.push_back(i % 2 == 0 ? TestFrame{0, 40, 40} : TestFrame{1, 200, 200});
   form.OpenRecording(WriteFile(QStringLiteral("two.wq"), BuildRecording(frames)), false);
   form.SetLayoutIndex(2);  // "Канал 2"
   const QSize area = form.PictureAreaSize();
   auto centre = [&] {
-    return GreenAt(form.grab(QRect(QPoint(0, 0), area)).toImage(), area.width() / 2, area.height() / 2);
+    return GreenAt(form.grab(QRect(QPoint(0, 0), area)).toImage(), area.width() / 2,
+                   area.height() / 2);
   };
   for (int i = 0; i < 4; ++i) {
     form.Engine().NextFrameCommand();
@@ -548,8 +553,8 @@ TEST_F(Main, TogglingTheControlPanelKeepsThePictureAreaSize) {
   EXPECT_TRUE(Action(form, "PanelItem1")->isChecked());
   EXPECT_TRUE(Action(form, "PanelItem2")->isChecked());
   EXPECT_TRUE(WaitUntil([&] { return form.PictureAreaSize() == QSize(640, 480); }));
-  for (const char* hidden : {"Memo1", "ToolBar1", "cbGamma", "CheckBox5", "CheckBox6", "CheckBox7", "Label1",
-                             "Label2", "slideGamma", "slideSharpen"}) {
+  for (const char* hidden : {"Memo1", "ToolBar1", "cbGamma", "CheckBox5", "CheckBox6", "CheckBox7",
+                             "Label1", "Label2", "slideGamma", "slideSharpen"}) {
     EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
   }
   EXPECT_TRUE(Find<QWidget>("pbAll")->isVisible());
@@ -633,10 +638,28 @@ TEST_F(Main, FlipMirrorsTheHeldFrameAtOnce) {
 
 TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
   TForm1& form = MakeForm();
-  EXPECT_EQ(MenuTexts(form.Menus().WindowMenu()),
-            (QStringList{"Открыть Файл", "Открыть Диск", "Панель управления", "-", "Канал 1", "Канал 2", "Канал 3",
-                         "Канал 4", "Все", "QUAD", "-", "-", "GPS трекер", "Последний клип", "-", "Эксперт",
-                         "Настройка KTD-WQxx", "Кнопки", "-", "О программе", "ReadMe.txt", "Выход"}));
+  EXPECT_EQ(MenuTexts(form.Menus().WindowMenu()), (QStringList{"Открыть Файл",
+                                                               "Открыть Диск",
+                                                               "Панель управления",
+                                                               "-",
+                                                               "Канал 1",
+                                                               "Канал 2",
+                                                               "Канал 3",
+                                                               "Канал 4",
+                                                               "Все",
+                                                               "QUAD",
+                                                               "-",
+                                                               "-",
+                                                               "GPS трекер",
+                                                               "Последний клип",
+                                                               "-",
+                                                               "Эксперт",
+                                                               "Настройка KTD-WQxx",
+                                                               "Кнопки",
+                                                               "-",
+                                                               "О программе",
+                                                               "ReadMe.txt",
+                                                               "Выход"}));
   form.OpenRecording(DataFile("packed-mono.wq"), false);
   EXPECT_EQ(MenuTexts(form.Menus().WindowMenu()).mid(10, 6),
             (QStringList{"-", "Сохранить в формате *.avi", "Сохранить в формате *.wq",
@@ -654,11 +677,13 @@ TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
   EXPECT_EQ(Action(form, "OpenDisk1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
   EXPECT_EQ(Action(form, "Run1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
   // Features that come with later windows are there but cannot be chosen.
-  for (const char* later : {"Navigator1", "InitSD1", "Setup1", "LockButtons1", "UnlockButtons1", "NavigatorButton"}) {
+  for (const char* later :
+       {"Navigator1", "InitSD1", "Setup1", "LockButtons1", "UnlockButtons1", "NavigatorButton"}) {
     EXPECT_FALSE(Action(form, later)->isEnabled()) << later;
   }
   // The searches can be chosen; they do nothing while no recording is open.
-  for (const char* search : {"LastClip1", "Find1"}) EXPECT_TRUE(Action(form, search)->isEnabled()) << search;
+  for (const char* search : {"LastClip1", "Find1"})
+    EXPECT_TRUE(Action(form, search)->isEnabled()) << search;
   EXPECT_TRUE(Find<QToolButton>("bbFind")->isEnabled());
 }
 
@@ -738,7 +763,8 @@ TEST_F(Main, ARecordingWithoutFramesSaysSoAndDoesNotPlay) {
   EXPECT_FALSE(started.Engine().Run());
   EXPECT_FALSE(started.PlaybackTimer()->isActive());
   EXPECT_EQ(started.RateValue(), rate);
-  EXPECT_EQ(m_prompts.warnings, std::vector<QString>{QStringLiteral("Файл не содержит кадров записи.")});
+  EXPECT_EQ(m_prompts.warnings,
+            std::vector<QString>{QStringLiteral("Файл не содержит кадров записи.")});
   EXPECT_EQ(started.StatusText(), QStringLiteral("Файл не содержит кадров записи."));
   EXPECT_TRUE(m_prompts.errors.empty());
   // The rate kept is the one written back.
@@ -775,7 +801,8 @@ TEST_F(Main, StatusBoxShowsTheFrame) {
   EXPECT_EQ(lines[1], QStringLiteral("Ch 1  5 FPS  Азимут: 46°"));
   // The step to the next record rewrites it.
   form.Engine().NextFrameCommand();
-  EXPECT_TRUE(form.StatusText().startsWith(QStringLiteral("07.03.12  14:05:01"))) << form.StatusText().toStdString();
+  EXPECT_TRUE(form.StatusText().startsWith(QStringLiteral("07.03.12  14:05:01")))
+      << form.StatusText().toStdString();
 }
 
 }  // namespace

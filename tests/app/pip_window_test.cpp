@@ -68,8 +68,10 @@ TEST_F(Pip, CameraItemsFormAGroupThatMayBeLeftEmpty) {
   TPIP& pip = *form.Pip();
   EXPECT_EQ(pip.Layout(), CameraLayout::All);
   QStringList texts;
-  for (QAction* a : pip.Menu()->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(texts, (QStringList{"Канал 1", "Канал 2", "Канал 3", "Канал 4", "Все", "QUAD", "-", "Flip", "Flop"}));
+  for (QAction* a : pip.Menu()->actions())
+    texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(texts, (QStringList{"Канал 1", "Канал 2", "Канал 3", "Канал 4", "Все", "QUAD", "-",
+                                "Flip", "Flop"}));
 
   PipItem(pip, "Chanel3")->trigger();
   EXPECT_EQ(pip.Layout(), CameraLayout::Channel3);
@@ -88,13 +90,14 @@ TEST_F(Pip, ShowsItsOwnCameraWhileTheMainWindowShowsAnother) {
   Find<QCheckBox>("cbPIP")->setChecked(true);
   TPIP& pip = *form.Pip();
   form.OpenRecording(WriteFile(QStringLiteral("four.wq"), BuildRecording(FourCameras(2))), false);
-  form.SetLayoutIndex(1);            // main: "Канал 1"
+  form.SetLayoutIndex(1);              // main: "Канал 1"
   PipItem(pip, "Chanel2")->trigger();  // PIP: "Канал 2"
   const QSize area = form.PictureAreaSize();
   for (int step = 0; step < 7; ++step) {
     form.Engine().NextFrameCommand();
     QApplication::processEvents();
-    const int main_grey = GreenAt(form.grab(QRect(QPoint(0, 0), area)).toImage(), area.width() / 2, area.height() / 2);
+    const int main_grey = GreenAt(form.grab(QRect(QPoint(0, 0), area)).toImage(), area.width() / 2,
+                                  area.height() / 2);
     const QImage pip_picture = PipPicture(pip);
     const int pip_grey = GreenAt(pip_picture, pip_picture.width() / 2, pip_picture.height() / 2);
     // Camera 1 (grey 40) stays in the main window, camera 2 (grey 90) here.
@@ -140,10 +143,12 @@ TEST_F(Pip, FlipHereLeavesTheMainWindowAlone) {
   // Dark left half, bright right half.
   form.OpenRecording(WriteFile(QStringLiteral("halves.wq"), BuildRecording({{0, 30, 220}})), false);
   const QImage here = PipPicture(pip);
-  EXPECT_GT(GreenAt(here, here.width() / 4, here.height() / 2), GreenAt(here, here.width() * 3 / 4, here.height() / 2));
+  EXPECT_GT(GreenAt(here, here.width() / 4, here.height() / 2),
+            GreenAt(here, here.width() * 3 / 4, here.height() / 2));
   const QSize area = form.PictureAreaSize();
   const QImage main = form.grab(QRect(QPoint(0, 0), area)).toImage();
-  EXPECT_LT(GreenAt(main, area.width() / 4, area.height() / 2), GreenAt(main, area.width() * 3 / 4, area.height() / 2));
+  EXPECT_LT(GreenAt(main, area.width() / 4, area.height() / 2),
+            GreenAt(main, area.width() * 3 / 4, area.height() / 2));
 }
 
 TEST_F(Pip, SizeFollowsThePictureSizePreset) {

@@ -2,6 +2,7 @@
 // run that never waits on a box and says how it ended, --help and --version,
 // the status box line after each export, and the AVI export holding the
 // position against searches and openings.
+#include <sys/stat.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <cerrno>
-#include <sys/stat.h>
 
 #include "app/common/command_line.h"
 #include "app/common/error_text.h"
@@ -46,11 +46,13 @@ TEST(ErrorText, CoreErrorsAreToldInRussianFromTheirFacts) {
        QStringLiteral("Невозможно создать файл «/m/no/shot.bmp»: Файл или папка не найдены.")},
       {[] { throw BmpWriteError(BmpWriteError::Cause::CannotWrite, "/dev/full", ENOSPC); },
        QStringLiteral("Невозможно записать файл «/dev/full»: Нет места на диске.")},
-      {[] { throw InvalidDateError(2026, 2, 31); }, QStringLiteral("Несуществующая дата: 31.02.2026")},
+      {[] { throw InvalidDateError(2026, 2, 31); },
+       QStringLiteral("Несуществующая дата: 31.02.2026")},
       {[] { throw InvalidTimeError("25:00"); }, QStringLiteral("Неправильное время: «25:00»")},
       {[] { throw ReadError("Read error at byte 7"); },
        QStringLiteral("Ошибка чтения записи: данные кончились раньше, чем ожидалось.")},
-      {[] { throw std::runtime_error("Invalid bitmap"); }, QStringLiteral("Ошибка: Invalid bitmap")},
+      {[] { throw std::runtime_error("Invalid bitmap"); },
+       QStringLiteral("Ошибка: Invalid bitmap")},
   };
   for (const auto& c : cases) {
     try {
@@ -70,15 +72,17 @@ TEST(BatchAviName, AnyCaseOfTheExtension) {
       // Never the recording itself.
       {QStringLiteral("/m/rec.bin"), QStringLiteral("/m/rec.bin.avi")},
   };
-  for (const auto& [recording, avi] : cases) EXPECT_EQ(BatchAviName(recording), avi) << recording.toStdString();
+  for (const auto& [recording, avi] : cases)
+    EXPECT_EQ(BatchAviName(recording), avi) << recording.toStdString();
 }
 
 // A recording of `count` monochrome records of camera 1, one second apart.
 std::vector<std::uint8_t> Seconds(int count) {
-  return BuildRecording(std::vector<TestFrame>(static_cast<std::size_t>(count), TestFrame{0, 60, 180}), 5,
-                        [](FrameHeader& header, int index) {
-                          header.SetDateTime(DateTime{2012, 3, 7, 14, 0, index});
-                        });
+  return BuildRecording(
+      std::vector<TestFrame>(static_cast<std::size_t>(count), TestFrame{0, 60, 180}), 5,
+      [](FrameHeader& header, int index) {
+        header.SetDateTime(DateTime{2012, 3, 7, 14, 0, index});
+      });
 }
 
 // The same with an impossible day in the first header: 31 February. The date
@@ -142,17 +146,20 @@ TEST_F(Program, BatchRunNeverWaitsAndTellsItsEnd) {
   EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("ODD.avi"))));
 
   // Errors go to stderr and the exit status, in Russian.
-  const ProgramRun missing = RunWqplay(m_dir.path(), {m_dir.filePath(QStringLiteral("gone.wq")), QStringLiteral("/a")});
+  const ProgramRun missing =
+      RunWqplay(m_dir.path(), {m_dir.filePath(QStringLiteral("gone.wq")), QStringLiteral("/a")});
   ASSERT_TRUE(missing.finished) << "the batch run hung";
   EXPECT_NE(missing.code, 0);
-  EXPECT_TRUE(missing.err.contains(QStringLiteral("Невозможно открыть"))) << missing.err.toStdString();
+  EXPECT_TRUE(missing.err.contains(QStringLiteral("Невозможно открыть")))
+      << missing.err.toStdString();
 
   const QString fifo = m_dir.filePath(QStringLiteral("pipe.wq"));
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
   const ProgramRun piped = RunWqplay(m_dir.path(), {fifo, QStringLiteral("/a")});
   ASSERT_TRUE(piped.finished) << "the batch run hung on a FIFO";
   EXPECT_NE(piped.code, 0);
-  EXPECT_TRUE(piped.err.contains(QStringLiteral("это не файл и не диск"))) << piped.err.toStdString();
+  EXPECT_TRUE(piped.err.contains(QStringLiteral("это не файл и не диск")))
+      << piped.err.toStdString();
 }
 
 using ExportMessages = AppTest;
@@ -175,7 +182,8 @@ TEST_F(ExportMessages, EachExportSaysWhatItWroteWhere) {
     form.findChild<QAction*>(QString::fromLatin1(c.action))->trigger();
     const QString said = form.StatusText();
     EXPECT_TRUE(said.startsWith(c.said)) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("«%1»").arg(QDir::toNativeSeparators(m_prompts.file_to_save))))
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("«%1»").arg(QDir::toNativeSeparators(m_prompts.file_to_save))))
         << said.toStdString();
     EXPECT_TRUE(QFile::exists(m_prompts.file_to_save)) << c.file;
   }
@@ -262,7 +270,8 @@ TEST_F(ExportMessages, AviSizeFieldsTakeFourTypedCharacters) {
     dialog->reject();
   });
   form.Exports().SaveAvi1Click();
-  EXPECT_EQ(m_prompts.refusals, std::vector<QString>{QStringLiteral("Введено неправильное имя файла")});
+  EXPECT_EQ(m_prompts.refusals,
+            std::vector<QString>{QStringLiteral("Введено неправильное имя файла")});
 }
 
 }  // namespace

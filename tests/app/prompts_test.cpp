@@ -60,7 +60,8 @@ struct BoxAnswer {
 
 TEST(WindowPrompts, QuestionHasRussianYesAndNo) {
   WindowPrompts prompts;
-  for (const auto& [caption, answer] : {std::pair{QStringLiteral("&Да"), true}, std::pair{QStringLiteral("&Нет"), false}}) {
+  for (const auto& [caption, answer] :
+       {std::pair{QStringLiteral("&Да"), true}, std::pair{QStringLiteral("&Нет"), false}}) {
     BoxAnswer box(caption);
     box.Arm();
     EXPECT_EQ(prompts.Question(nullptr, QStringLiteral("Открыть съемный диск?")), answer);
@@ -84,21 +85,40 @@ TEST(WindowPrompts, ErrorHasOneButton) {
 // The boxes of the exports: caption, icon and buttons as the exports state them.
 TEST(WindowPrompts, ExportBoxes) {
   WindowPrompts prompts;
-  const QString text = QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?");
+  const QString text =
+      QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?");
   struct Case {
     std::function<bool()> show;
     QString press, title;
     QStringList buttons;
     bool answer;
   } cases[] = {
-      {[&] { prompts.ExportError(nullptr, text); return true; }, QStringLiteral("OK"), QStringLiteral("Ошибка"),
-       {QStringLiteral("OK")}, true},
-      {[&] { return prompts.ConfirmReplace(nullptr, text); }, QStringLiteral("OK"), QStringLiteral("WQplay"),
-       {QStringLiteral("OK"), QStringLiteral("Отмена")}, true},
-      {[&] { return prompts.ConfirmReplace(nullptr, text); }, QStringLiteral("Отмена"), QStringLiteral("WQplay"),
-       {QStringLiteral("OK"), QStringLiteral("Отмена")}, false},
-      {[&] { prompts.Refusal(nullptr, text); return true; }, QStringLiteral("Отмена"), QStringLiteral("WQplay"),
-       {QStringLiteral("Отмена")}, true},
+      {[&] {
+         prompts.ExportError(nullptr, text);
+         return true;
+       },
+       QStringLiteral("OK"),
+       QStringLiteral("Ошибка"),
+       {QStringLiteral("OK")},
+       true},
+      {[&] { return prompts.ConfirmReplace(nullptr, text); },
+       QStringLiteral("OK"),
+       QStringLiteral("WQplay"),
+       {QStringLiteral("OK"), QStringLiteral("Отмена")},
+       true},
+      {[&] { return prompts.ConfirmReplace(nullptr, text); },
+       QStringLiteral("Отмена"),
+       QStringLiteral("WQplay"),
+       {QStringLiteral("OK"), QStringLiteral("Отмена")},
+       false},
+      {[&] {
+         prompts.Refusal(nullptr, text);
+         return true;
+       },
+       QStringLiteral("Отмена"),
+       QStringLiteral("WQplay"),
+       {QStringLiteral("Отмена")},
+       true},
   };
   for (const Case& c : cases) {
     BoxAnswer box(c.press);
@@ -131,7 +151,9 @@ TEST(ProgramPrompts, UnattendedShowsNothingAndRemembersAnError) {
   EXPECT_FALSE(prompts.Failed());
   EXPECT_FALSE(prompts.Question(nullptr, QStringLiteral("Открыть съемный диск?")));
   EXPECT_TRUE(prompts.ConfirmReplace(nullptr, QStringLiteral("Заменить?")));
-  EXPECT_TRUE(prompts.SaveFile(nullptr, QStringLiteral("/tmp/x.wq"), QStringLiteral("WQ Files (*.wq)")).isEmpty());
+  EXPECT_TRUE(
+      prompts.SaveFile(nullptr, QStringLiteral("/tmp/x.wq"), QStringLiteral("WQ Files (*.wq)"))
+          .isEmpty());
   EXPECT_TRUE(prompts.OpenRecordingFile(nullptr, QString()).isEmpty());
   EXPECT_TRUE(prompts.ChooseDrive(nullptr).isEmpty());
   prompts.Error(nullptr, QStringLiteral("Невозможно открыть"));

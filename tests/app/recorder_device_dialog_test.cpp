@@ -134,7 +134,8 @@ TEST(RecorderStation, RecorderErrorsAreRefusalBoxesAndCompletionsInformation) {
   ui.ShowMessage(RecorderMessage::SettingsWritten);
   ui.ShowClockSet({2031, 12, 31, 23, 59, 58});
   EXPECT_EQ(prompts.refusals,
-            (std::vector<QString>{QStringLiteral("Не подключено"), QStringLiteral("Потеряна связь с устройством")}));
+            (std::vector<QString>{QStringLiteral("Не подключено"),
+                                  QStringLiteral("Потеряна связь с устройством")}));
   ASSERT_EQ(information.size(), 2u);
   EXPECT_EQ(information[0], QStringLiteral("Установки WQ записаны."));
   EXPECT_TRUE(information[1].startsWith(QStringLiteral("Установлено текущее время\n\r31.12.2031")))
@@ -143,10 +144,13 @@ TEST(RecorderStation, RecorderErrorsAreRefusalBoxesAndCompletionsInformation) {
 
 TEST(RecorderStation, TheSimulatedRecorderOptionIsTakenOutOfTheCommandLine) {
   QString error;
-  EXPECT_EQ(TakeSimulatedRecorderOption({QStringLiteral("rec.wq")}, &error), QStringList{QStringLiteral("rec.wq")});
+  EXPECT_EQ(TakeSimulatedRecorderOption({QStringLiteral("rec.wq")}, &error),
+            QStringList{QStringLiteral("rec.wq")});
   const QString pictures = QStringLiteral(WQ_TEST_DATA_DIR "/packed-colour.wq");
   const QStringList rest = TakeSimulatedRecorderOption(
-      {QStringLiteral("play.wq"), QStringLiteral("--simulated-recorder"), pictures, QStringLiteral("/a")}, &error);
+      {QStringLiteral("play.wq"), QStringLiteral("--simulated-recorder"), pictures,
+       QStringLiteral("/a")},
+      &error);
   EXPECT_EQ(rest, (QStringList{QStringLiteral("play.wq"), QStringLiteral("/a")}));
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   RecorderStation& station = RecorderStation::Instance();
@@ -159,10 +163,12 @@ TEST(RecorderStation, TheSimulatedRecorderOptionIsTakenOutOfTheCommandLine) {
   ASSERT_TRUE(transfer.Identify());
   EXPECT_EQ(station.description.product, Product::WqGsm);
 
-  EXPECT_EQ(TakeSimulatedRecorderOption({QStringLiteral("--simulated-recorder"), QStringLiteral("/A")}, &error),
+  EXPECT_EQ(TakeSimulatedRecorderOption(
+                {QStringLiteral("--simulated-recorder"), QStringLiteral("/A")}, &error),
             QStringList{QStringLiteral("/A")});
-  EXPECT_TRUE(
-      TakeSimulatedRecorderOption({QStringLiteral("--simulated-recorder=/nonexistent/x.wq")}, &error).isEmpty());
+  EXPECT_TRUE(TakeSimulatedRecorderOption(
+                  {QStringLiteral("--simulated-recorder=/nonexistent/x.wq")}, &error)
+                  .isEmpty());
   EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/x.wq"))) << error.toStdString();
   EXPECT_NE(station.Simulator(), nullptr);
 }

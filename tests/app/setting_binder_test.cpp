@@ -1,11 +1,11 @@
 #include "app/common/setting_binder.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
 #include <QSpinBox>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -72,12 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"MissingKeysGiveTheDefaults", "", false, true, 1, 5, 0},
         Case{"StoredValues",
-             "[Form]\nbox.Checked=1\naction.Checked=0\ncombo.ItemIndex=2\nspin.Value=42\nslider.Value=200\n", true, false,
-             2, 42, 200},
+             "[Form]\nbox.Checked=1\naction.Checked=0\ncombo.ItemIndex=2\nspin.Value=42\nslider."
+             "Value=200\n",
+             true, false, 2, 42, 200},
         // Clamped keys go to the nearer end; a combo index the key refuses,
         // or one the key allows but the combo does not hold, gives the default.
-        Case{"OutOfRange", "[Form]\ncombo.ItemIndex=-1\nspin.Value=1000\nslider.Value=-5\n", false, true, 1, 99, 0},
-        Case{"IndexBeyondTheItems", "[Form]\ncombo.ItemIndex=7\nspin.Value=0\n", false, true, 1, 1, 0},
+        Case{"OutOfRange", "[Form]\ncombo.ItemIndex=-1\nspin.Value=1000\nslider.Value=-5\n", false,
+             true, 1, 99, 0},
+        Case{"IndexBeyondTheItems", "[Form]\ncombo.ItemIndex=7\nspin.Value=0\n", false, true, 1, 1,
+             0},
         Case{"NotANumber", "[Form]\ncombo.ItemIndex=x\nspin.Value=abc\n", false, true, 1, 5, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -93,7 +96,8 @@ TEST(SettingBinder, SaveWritesEveryControlInTheOrderBound) {
   controls.slider.setValue(128);
   binder.Save();
   EXPECT_EQ(ini.Text(),
-            "[Form]\r\nbox.Checked=1\r\naction.Checked=0\r\ncombo.ItemIndex=0\r\nspin.Value=17\r\nslider.Value=128\r\n");
+            "[Form]\r\nbox.Checked=1\r\naction.Checked=0\r\ncombo.ItemIndex=0\r\nspin.Value="
+            "17\r\nslider.Value=128\r\n");
 }
 
 TEST(SettingBinder, AControlDestroyedBeforeSaveIsSkipped) {
@@ -114,8 +118,12 @@ TEST(SettingBinder, OtherValuesGoThroughTheirFunctionsInTheKeysRange) {
   IniFile ini = IniFile::Parse("[Form]\nwidth.A=5000\n");
   SettingBinder binder(ini);
   int a = 0, b = 0;
-  binder.Bind(IntKey{"Form", "width.A", 80, 1, 2000, OutOfRange::Clamp}, [&](int v) { a = v; }, [&] { return a; });
-  binder.Bind(IntKey{"Form", "width.B", 80, 1, 2000, OutOfRange::Clamp}, [&](int v) { b = v; }, [&] { return b + 1; });
+  binder.Bind(
+      IntKey{"Form", "width.A", 80, 1, 2000, OutOfRange::Clamp}, [&](int v) { a = v; },
+      [&] { return a; });
+  binder.Bind(
+      IntKey{"Form", "width.B", 80, 1, 2000, OutOfRange::Clamp}, [&](int v) { b = v; },
+      [&] { return b + 1; });
   EXPECT_EQ(a, 2000);
   EXPECT_EQ(b, 80);
   binder.Save();

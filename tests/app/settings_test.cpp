@@ -41,26 +41,34 @@ TEST_F(Settings, FirstStartWithoutAFileGivesTheDefaults) {
 TEST_F(Settings, ExitWritesExactlyTheProgramKeysWithOneAndZero) {
   MakeForm();
   DestroyForm();
-  EXPECT_EQ(m_ini.Keys("AviSave"), (std::vector<std::string>{"UnPuck", "T_left", "T_top", "PBShow"}));
-  EXPECT_EQ(m_ini.Keys("TrkSave"),
-            (std::vector<std::string>{"LLView", "ViewTrek", "ViewMode", "TrkMode", "TrkInt", "TrkValue",
-                                      "map_visible", "Correction", "CorrectionValue", "UtcOffset"}));
+  EXPECT_EQ(m_ini.Keys("AviSave"),
+            (std::vector<std::string>{"UnPuck", "T_left", "T_top", "PBShow"}));
+  EXPECT_EQ(
+      m_ini.Keys("TrkSave"),
+      (std::vector<std::string>{"LLView", "ViewTrek", "ViewMode", "TrkMode", "TrkInt", "TrkValue",
+                                "map_visible", "Correction", "CorrectionValue", "UtcOffset"}));
   // The AVI dialog and the floating panel write their own keys.
   EXPECT_FALSE(m_ini.Has("Avi", "Handler"));
   EXPECT_FALSE(m_ini.Has("Stretch", "left"));
   const std::string text = m_ini.Text();
-  EXPECT_NE(text.find("[AviSave]\r\nUnPuck=1\r\nT_left=0\r\nT_top=0\r\nPBShow=0\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("[TrkSave]\r\nLLView=1\r\nViewTrek=0\r\nViewMode=1\r\nTrkMode=0\r\nTrkInt=0\r\n"
-                      "TrkValue=1\r\nmap_visible=0\r\nCorrection=1\r\nCorrectionValue=100\r\nUtcOffset=4\r\n"),
+  EXPECT_NE(text.find("[AviSave]\r\nUnPuck=1\r\nT_left=0\r\nT_top=0\r\nPBShow=0\r\n"),
             std::string::npos)
+      << text;
+  EXPECT_NE(
+      text.find(
+          "[TrkSave]\r\nLLView=1\r\nViewTrek=0\r\nViewMode=1\r\nTrkMode=0\r\nTrkInt=0\r\n"
+          "TrkValue=1\r\nmap_visible=0\r\nCorrection=1\r\nCorrectionValue=100\r\nUtcOffset=4\r\n"),
+      std::string::npos)
       << text;
 }
 
 TEST_F(Settings, StoredKeysAreReadAndWrittenBack) {
   m_ini = IniFile::Parse(
-      "[AviSave]\nUnPuck=0\nT_left=17\nT_top=-3\nPBShow=1\nAviPath=/media/card/a;b,c\nAviPixelFormat=2\n"
+      "[AviSave]\nUnPuck=0\nT_left=17\nT_top=-3\nPBShow=1\nAviPath=/media/card/"
+      "a;b,c\nAviPixelFormat=2\n"
       "[Avi]\nHandler=1196444237\n"
-      "[TrkSave]\nLLView=0\nViewTrek=1\nViewMode=0\nTrkMode=1\nTrkInt=1\nTrkValue=250\nmap_visible=0\n"
+      "[TrkSave]\nLLView=0\nViewTrek=1\nViewMode=0\nTrkMode=1\nTrkInt=1\nTrkValue=250\nmap_visible="
+      "0\n"
       "Correction=0\nCorrectionValue=40\nUtcOffset=-3.5\n");
   TForm1& form = MakeForm();
   EXPECT_FALSE(form.Source().Unpacked());
@@ -81,15 +89,25 @@ TEST_F(Settings, StoredKeysAreReadAndWrittenBack) {
     const char* key;
     const char* value;
   } expected[] = {
-      {"AviSave", "UnPuck", "0"},   {"AviSave", "T_left", "17"},   {"AviSave", "T_top", "-3"},
-      {"AviSave", "PBShow", "1"},   {"AviSave", "AviPath", "/media/card/a;b,c"},
+      {"AviSave", "UnPuck", "0"},
+      {"AviSave", "T_left", "17"},
+      {"AviSave", "T_top", "-3"},
+      {"AviSave", "PBShow", "1"},
+      {"AviSave", "AviPath", "/media/card/a;b,c"},
       {"Avi", "Handler", "1196444237"},
-      {"TrkSave", "LLView", "0"},   {"TrkSave", "ViewTrek", "1"},  {"TrkSave", "ViewMode", "0"},
-      {"TrkSave", "TrkMode", "1"},  {"TrkSave", "TrkInt", "1"},    {"TrkSave", "TrkValue", "250"},
-      {"TrkSave", "map_visible", "0"}, {"TrkSave", "Correction", "0"}, {"TrkSave", "CorrectionValue", "40"},
+      {"TrkSave", "LLView", "0"},
+      {"TrkSave", "ViewTrek", "1"},
+      {"TrkSave", "ViewMode", "0"},
+      {"TrkSave", "TrkMode", "1"},
+      {"TrkSave", "TrkInt", "1"},
+      {"TrkSave", "TrkValue", "250"},
+      {"TrkSave", "map_visible", "0"},
+      {"TrkSave", "Correction", "0"},
+      {"TrkSave", "CorrectionValue", "40"},
       {"TrkSave", "UtcOffset", "-3.5"},
   };
-  for (const auto& e : expected) EXPECT_EQ(back.ReadString(e.section, e.key, "?"), e.value) << e.key;
+  for (const auto& e : expected)
+    EXPECT_EQ(back.ReadString(e.section, e.key, "?"), e.value) << e.key;
 }
 
 TEST_F(Settings, OpeningARecordingUpdatesUnPuck) {
@@ -147,7 +165,8 @@ TEST_F(Settings, WindowStateIsRestoredOnTheNextStart) {
 TEST_F(Settings, BrokenValuesFallBackToTheDefaults) {
   m_ini = IniFile::Parse(
       "[AviSave]\nPBShow=yes\nUnPuck=\n"
-      "[TForm1]\ncboxSIZE.ItemIndex=9\ncboxCANEL.ItemIndex=-1\nseRate.Value=abc\nLeft=x\nWidth=-5\n");
+      "[TForm1]\ncboxSIZE.ItemIndex=9\ncboxCANEL.ItemIndex=-1\nseRate.Value=abc\nLeft=x\nWidth=-"
+      "5\n");
   TForm1& form = MakeForm();
   EXPECT_FALSE(form.ControlPanelShown());
   EXPECT_TRUE(form.Source().Unpacked());
@@ -173,7 +192,8 @@ TEST_F(Settings, TrackAndAviValuesOutOfRangeAreBroughtIntoItAndWrittenBackSo) {
   EXPECT_EQ(form.CurrentAviSettings().pixel_format_index, 1);
   EXPECT_EQ(form.CurrentAviSettings().handler, 0);
   DestroyForm();
-  EXPECT_NE(m_ini.Text().find("TrkMode=0\r\nTrkInt=0\r\nTrkValue=1\r\n"), std::string::npos) << m_ini.Text();
+  EXPECT_NE(m_ini.Text().find("TrkMode=0\r\nTrkInt=0\r\nTrkValue=1\r\n"), std::string::npos)
+      << m_ini.Text();
   EXPECT_EQ(m_ini.ReadString("TrkSave", "CorrectionValue", "?"), "1");
   EXPECT_EQ(m_ini.ReadString("TrkSave", "UtcOffset", "?"), "4");
 }

@@ -11,15 +11,15 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <climits>
 
 #include "app/clips/clip_list.h"
+#include "app/common/window_placement.h"
 #include "app/player/settings_keys.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
-#include "app/common/window_placement.h"
 #include "app_fixture.h"
 #include "core/clips/clip_rows.h"
 
@@ -46,12 +46,12 @@ TEST(FitPlacement, KeepsAWindowInsideTheArea) {
     QSize outer;
     QPoint expected;
   } cases[] = {
-      {100, 50, {300, 200}, {100, 50}},               // inside: kept
-      {700, 500, {300, 200}, {500, 400}},             // past the far edges: pulled back
-      {-20, -20, {300, 200}, {0, 0}},                 // title bar above the screen
-      {INT_MAX, INT_MAX, {300, 200}, {500, 400}},     // stored numbers at the int limits
+      {100, 50, {300, 200}, {100, 50}},            // inside: kept
+      {700, 500, {300, 200}, {500, 400}},          // past the far edges: pulled back
+      {-20, -20, {300, 200}, {0, 0}},              // title bar above the screen
+      {INT_MAX, INT_MAX, {300, 200}, {500, 400}},  // stored numbers at the int limits
       {INT_MIN, INT_MIN, {300, 200}, {0, 0}},
-      {INT_MAX, 10, {INT_MAX, INT_MAX}, {0, 0}},      // larger than the area: the corner stays on it
+      {INT_MAX, 10, {INT_MAX, INT_MAX}, {0, 0}},  // larger than the area: the corner stays on it
       {3000000000LL, -3000000000LL, {10, 10}, {790, 0}},
   };
   for (const auto& c : cases) {
@@ -70,8 +70,9 @@ TEST_F(Placement, StoredPlacementsBeyondTheScreenAreBroughtOntoIt) {
   };
   for (const char* placement : cases) {
     SCOPED_TRACE(placement);
-    m_ini = IniFile::Parse(std::string("[TForm1]\n") + placement + "[TPIP]\n" + placement + "[TListForm]\n" +
-                           placement + "[Stretch]\nleft=2147483647\ntop=-2147483648\n");
+    m_ini = IniFile::Parse(std::string("[TForm1]\n") + placement + "[TPIP]\n" + placement +
+                           "[TListForm]\n" + placement +
+                           "[Stretch]\nleft=2147483647\ntop=-2147483648\n");
     TForm1& form = MakeForm();
     ExpectOnScreen(form, "main window");
     EXPECT_LE(form.PictureAreaSize().width(), Area().width());
@@ -219,9 +220,10 @@ TEST_F(Placement, ClipListColumnsShowTheirWholeTexts) {
   // The header draws its caption inside the section less its margins.
   const int header_room = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin);
   for (int c = 0; c < kClipColumnCount; ++c) {
-    const QString caption = QString::fromUtf8(ClipColumns()[c].caption.data(),
-                                              static_cast<qsizetype>(ClipColumns()[c].caption.size()));
-    EXPECT_LE(header.horizontalAdvance(caption) + header_room, view->columnWidth(c)) << caption.toStdString();
+    const QString caption = QString::fromUtf8(
+        ClipColumns()[c].caption.data(), static_cast<qsizetype>(ClipColumns()[c].caption.size()));
+    EXPECT_LE(header.horizontalAdvance(caption) + header_room, view->columnWidth(c))
+        << caption.toStdString();
   }
   // Cells lose a few pixels to the grid and the text margins.
   const int cell_room = 8;
@@ -229,7 +231,8 @@ TEST_F(Placement, ClipListColumnsShowTheirWholeTexts) {
             view->columnWidth(static_cast<int>(ClipColumn::DateTime)));
   for (int cause = 0; cause <= 6; ++cause) {
     const std::string_view word = ClipCauseWord(cause);
-    EXPECT_LE(cells.horizontalAdvance(QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()))) +
+    EXPECT_LE(cells.horizontalAdvance(
+                  QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()))) +
                   cell_room,
               view->columnWidth(static_cast<int>(ClipColumn::Cause)))
         << word;
@@ -237,9 +240,8 @@ TEST_F(Placement, ClipListColumnsShowTheirWholeTexts) {
 }
 
 TEST_F(Placement, PanelShowsTheWholeLongitude) {
-  const auto bytes = BuildRecording({{0, 100, 100}}, 5, [](FrameHeader& header, int) {
-    header.SetGps(55.7512, 137.6234);
-  });
+  const auto bytes = BuildRecording(
+      {{0, 100, 100}}, 5, [](FrameHeader& header, int) { header.SetGps(55.7512, 137.6234); });
   TForm1& form = MakeForm({{WriteFile(QStringLiteral("gps.wq"), bytes)}});
   form.Engine().Stop();
   TPBStretch* panel = form.CreateControlPanel();
@@ -251,7 +253,8 @@ TEST_F(Placement, PanelShowsTheWholeLongitude) {
   const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
   bool longitude = false;
   for (const QString& line : lines) {
-    EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->viewport()->width()) << line.toStdString();
+    EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->viewport()->width())
+        << line.toStdString();
     longitude = longitude || line.startsWith(QStringLiteral("Долгота: 137"));
   }
   EXPECT_TRUE(longitude) << memo->toPlainText().toStdString();
@@ -267,7 +270,8 @@ TEST_F(Placement, AFailedWriteOfTheSettingsFileIsToldAndKeepsTheOldFile) {
   ini.WriteInteger("AviSave", "T_left", 3);
   EXPECT_FALSE(SaveSettingsFile(ini, path, &m_prompts));
   ASSERT_EQ(m_prompts.errors.size(), 1U);
-  EXPECT_TRUE(m_prompts.errors[0].contains(QDir::toNativeSeparators(path))) << m_prompts.errors[0].toStdString();
+  EXPECT_TRUE(m_prompts.errors[0].contains(QDir::toNativeSeparators(path)))
+      << m_prompts.errors[0].toStdString();
   EXPECT_TRUE(QDir(path + QStringLiteral("/kept")).exists());
   // No temporary file is left beside it.
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList());

@@ -53,10 +53,12 @@ TEST_F(WqtoolAvi, EveryVariantReadsBack) {
   } table[] = {
       {"", "rawvideo", "[0][0][0][0]", "bgr24", "640", "480", "5/1", 40},
       {"--bits 16 --view 2", "rawvideo", "[0][0][0][0]", "rgb555le", "640", "480", "5/1", 10},
-      {"--bits 32 --size 340x256 --fps 25", "rawvideo", "[0][0][0][0]", "bgra", "340", "256", "25/1", 40},
+      {"--bits 32 --size 340x256 --fps 25", "rawvideo", "[0][0][0][0]", "bgra", "340", "256",
+       "25/1", 40},
       {"--codec mjpeg --view 4", "mjpeg", "MJPG", "yuvj420p", "640", "480", "5/1", 10},
       {"--codec ffv1 --view quad --size 800x600", "ffv1", "FFV1", "bgr0", "800", "600", "5/1", 40},
-      {"--codec utvideo --fps 1 --levels --gamma 30", "utvideo", "ULRG", "gbrp", "640", "480", "1/1", 40},
+      {"--codec utvideo --fps 1 --levels --gamma 30", "utvideo", "ULRG", "gbrp", "640", "480",
+       "1/1", 40},
   };
   for (const auto& row : table) {
     const auto r = RunWqtool("avi '" + recording + "' -o '" + out + "' " + row.options);
@@ -72,7 +74,8 @@ TEST_F(WqtoolAvi, EveryVariantReadsBack) {
     int status = -1;
     const std::string decoded = avitest::DecodeAll(out, "bgr24", &status);
     EXPECT_EQ(status, 0) << row.options;
-    EXPECT_EQ(decoded.size(), std::stoul(row.width) * std::stoul(row.height) * 3 * row.frames) << row.options;
+    EXPECT_EQ(decoded.size(), std::stoul(row.width) * std::stoul(row.height) * 3 * row.frames)
+        << row.options;
   }
 }
 
@@ -89,7 +92,8 @@ std::string BmpBgr(const std::string& path, int* width, int* height) {
   *height = h;
   std::string out;
   for (int y = h - 1; y >= 0; --y)
-    for (int x = 0; x < w; ++x) out.append(s, offset + (static_cast<std::size_t>(y) * w + x) * 4, 3);
+    for (int x = 0; x < w; ++x)
+      out.append(s, offset + (static_cast<std::size_t>(y) * w + x) * 4, 3);
   return out;
 }
 
@@ -103,21 +107,23 @@ TEST_F(WqtoolAvi, FramesAreWhatSnapshotShows) {
   ASSERT_EQ(shown.size(), 10u);
   const std::size_t frame = 680 * 512 * 3;
   for (const std::string codec : {"none", "ffv1"}) {
-    const auto r = RunWqtool("avi '" + recording + "' -o '" + out + "' --codec " + codec + " " + options);
+    const auto r =
+        RunWqtool("avi '" + recording + "' -o '" + out + "' --codec " + codec + " " + options);
     ASSERT_EQ(r.status, 0) << r.err;
     int status = -1;
     const std::string decoded = avitest::DecodeAll(out, "bgr24", &status);
     ASSERT_EQ(decoded.size(), shown.size() * frame) << codec;
     for (const std::size_t k : {std::size_t{0}, std::size_t{4}, shown.size() - 1}) {
       const std::string bmp = dir + "/snap.bmp";
-      const auto s =
-          RunWqtool("snapshot '" + recording + "' --unit " + std::to_string(shown[k]) + " -o '" + bmp + "' " + options);
+      const auto s = RunWqtool("snapshot '" + recording + "' --unit " + std::to_string(shown[k]) +
+                               " -o '" + bmp + "' " + options);
       ASSERT_EQ(s.status, 0) << s.err;
       int w = 0, h = 0;
       const std::string picture = BmpBgr(bmp, &w, &h);
       ASSERT_EQ(w, 680);
       ASSERT_EQ(h, 512);
-      EXPECT_TRUE(decoded.compare(k * frame, frame, picture) == 0) << codec << ": frame " << k << " differs";
+      EXPECT_TRUE(decoded.compare(k * frame, frame, picture) == 0)
+          << codec << ": frame " << k << " differs";
     }
   }
 }
@@ -137,20 +143,23 @@ TEST_F(WqtoolAvi, ComposeMode) {
   for (const auto& row : table) {
     const auto r = RunWqtool("avi '" + recording + "' -o '" + out + "' " + row.options);
     ASSERT_EQ(r.status, 0) << row.options << ": " << r.err;
-    EXPECT_EQ(r.err.find("Нестандартные пропорции картинки.") != std::string::npos, row.warned) << row.options;
+    EXPECT_EQ(r.err.find("Нестандартные пропорции картинки.") != std::string::npos, row.warned)
+        << row.options;
     auto probe = avitest::Probe(out);
     EXPECT_EQ(probe["width"], row.width) << row.options << probe["error"];
     EXPECT_EQ(probe["r_frame_rate"], row.rate) << row.options;
     EXPECT_EQ(probe["nb_read_frames"], std::to_string(row.frames)) << row.options;
   }
   // 2.5 frames a second play the pictures at the rate they were taken.
-  const auto said = RunWqtool("avi '" + recording + "' -o '" + out + "' --compose --view 1 --pip-view 2");
+  const auto said =
+      RunWqtool("avi '" + recording + "' -o '" + out + "' --compose --view 1 --pip-view 2");
   EXPECT_NE(said.out.find("at 2.5 fps"), std::string::npos) << said.out;
   // The quad view already shows every camera: refused, not ignored.
   std::filesystem::remove(out);
   const auto quad = RunWqtool("avi '" + recording + "' -o '" + out + "' --compose --view quad");
   EXPECT_EQ(quad.status, 1);
-  EXPECT_NE(quad.err.find("--compose cannot be used with --view quad"), std::string::npos) << quad.err;
+  EXPECT_NE(quad.err.find("--compose cannot be used with --view quad"), std::string::npos)
+      << quad.err;
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -188,13 +197,15 @@ TEST_F(WqtoolAvi, Failures) {
   } table[] = {
       // Each failure says its own cause, with the system's reason.
       {"'" + capital + "' -o '" + capital + "'", "is the recording itself"},
-      {"'" + capital + "' -o '" + dir + "/../" + std::filesystem::path(dir).filename().string() + "/REC.WQ'",
+      {"'" + capital + "' -o '" + dir + "/../" + std::filesystem::path(dir).filename().string() +
+           "/REC.WQ'",
        "is the recording itself"},
       {"'" + recording + "' -o '" + read_only + "'", "exists and may not be replaced"},
-      {"'" + recording + "' -o '" + dir + "/no/such/folder/out.avi'", "cannot create '" + dir +
-       "/no/such/folder/out.avi': No such file or directory"},
+      {"'" + recording + "' -o '" + dir + "/no/such/folder/out.avi'",
+       "cannot create '" + dir + "/no/such/folder/out.avi': No such file or directory"},
       {"'" + recording + "' -o '" + dir + "'", "is a folder"},
-      {"'" + recording + "' -o /dev/full", "cannot write '/dev/full' (it keeps the frames written before): No "
+      {"'" + recording + "' -o /dev/full",
+       "cannot write '/dev/full' (it keeps the frames written before): No "
        "space left on device"},
       {"'" + recording + "' -o '" + out + "' --codec xvid", "unknown --codec"},
       {"'" + recording + "' -o '" + out + "' --bits 8", "--bits"},
@@ -215,8 +226,9 @@ TEST_F(WqtoolAvi, Failures) {
 TEST_F(WqtoolAvi, FileSizeLimitLeavesAPlayableFile) {
   // The limit (in 512-byte blocks for dash, 1024 for bash: either way within
   // the export) strikes in the middle of a frame.
-  const std::string command = "sh -c \"ulimit -f 4000; trap '' XFSZ; exec '" + std::string(WQTOOL_PATH) +
-                              "' avi '" + recording + "' -o '" + out + "'\" 2>&1";
+  const std::string command = "sh -c \"ulimit -f 4000; trap '' XFSZ; exec '" +
+                              std::string(WQTOOL_PATH) + "' avi '" + recording + "' -o '" + out +
+                              "'\" 2>&1";
   int status = -1;
   const std::string err = avitest::Run(command, &status);
   EXPECT_EQ(status, 1);

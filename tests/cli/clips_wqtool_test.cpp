@@ -32,8 +32,7 @@ struct Frame {
 
 // Six records at Units 0, 2, ... (colour ones take 3 Units).
 const std::vector<Frame> kFrames = {
-    {0, 0x00, {2012, 3, 5, 8, 0, 0}, 20, 109},
-    {2, 0x05, {2012, 3, 5, 12, 0, 0}, 60, 110},
+    {0, 0x00, {2012, 3, 5, 8, 0, 0}, 20, 109},      {2, 0x05, {2012, 3, 5, 12, 0, 0}, 60, 110},
     {4, 0x42, {2012, 3, 5, 23, 59, 30}, 61, 12345},  // colour, camera 3
     {7, 0x00, {2012, 4, 31, 9, 0, 0}, 30, 0},        // a day April lacks
     {9, 0x03, {2012, 3, 6, 9, 30, 0}, 90, 250000},
@@ -60,8 +59,9 @@ const std::string& Recording() {
       test::PutHeader(bytes, f.unit * kUnit, h);
     }
     const std::string p = wqtest::TempFile("search.wq");
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return p;
   }();
   static const RemoveAtExit remove{path};
@@ -88,8 +88,8 @@ TEST(WqtoolSearch, PrintsTheFourteenColumnTextsSeparatedByTabs) {
   const auto rows = Rows(r.out);
   ASSERT_EQ(rows.size(), 4u);
   for (const auto& row : rows) EXPECT_EQ(row.size(), 14u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"05.03.12  08:00:00", "", "20", "Motion  ", "", "0", "0", "0", "0", "0",
-                                               "1", "B/W", "7", "1"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"05.03.12  08:00:00", "", "20", "Motion  ", "", "0",
+                                               "0", "0", "0", "0", "1", "B/W", "7", "1"}));
   EXPECT_EQ(rows[1][1], "0");
   EXPECT_EQ(rows[1][10], "2(д)");
   EXPECT_EQ(rows[2][0], "05.03.12  23:59:30");
@@ -121,7 +121,8 @@ TEST(WqtoolSearch, OptionsActAsTheFilterDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
-    const std::string step = std::string(c.options).find("--step") == std::string::npos ? " --step 1" : "";
+    const std::string step =
+        std::string(c.options).find("--step") == std::string::npos ? " --step 1" : "";
     const auto r = RunWqtool("search '" + Recording() + "' " + c.options + step);
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> times;
@@ -154,9 +155,9 @@ TEST(WqtoolSearch, JsonKeysTheTextsByTheirCaptions) {
   const auto json = wqtest::Json::Parse(r.out);
   const auto& clips = json.AsArray();
   ASSERT_EQ(clips.size(), 2u);
-  const std::vector<std::string> keys = {"number", "position", "Дата Время", "Км", "Км/ч", "Причина", "GPS",
-                                         "Счетчик1", "Счетчик2", "Счетчик3", "Счетчик4", "Счетчик вкл.",
-                                         "Канал", "Клип", "FPS", "Длина"};
+  const std::vector<std::string> keys = {
+      "number",   "position", "Дата Время", "Км",           "Км/ч",  "Причина", "GPS", "Счетчик1",
+      "Счетчик2", "Счетчик3", "Счетчик4",   "Счетчик вкл.", "Канал", "Клип",    "FPS", "Длина"};
   std::vector<std::string> got;
   for (const auto& [key, value] : clips[0].Members()) got.push_back(key);
   EXPECT_EQ(got, keys);

@@ -30,8 +30,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 TEST(WqtoolRecorder, InfoPrintsOneKeyValueLineEach) {
   const auto r = RunWqtool("recorder info --simulated");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> expected = {"model_code: 0x12", "model_text: KTD Time_G 1.0", "product: WQ-GSM",
-                                             "channels: 2",      "gps: no",                    "four_state_duplet: no"};
+  const std::vector<std::string> expected = {"model_code: 0x12", "model_text: KTD Time_G 1.0",
+                                             "product: WQ-GSM",  "channels: 2",
+                                             "gps: no",          "four_state_duplet: no"};
   EXPECT_EQ(Lines(r.out), expected);
 
   const auto gps = RunWqtool("recorder info --simulated --sim-model A4 --sim-text 'KTD-WQ4 GPS'");
@@ -45,9 +46,10 @@ TEST(WqtoolRecorder, InfoPrintsOneKeyValueLineEach) {
 TEST(WqtoolRecorder, InfoJsonGivesOneObject) {
   const auto r = RunWqtool("recorder info --json --simulated --sim-model 0x18 --sim-text Pict_G");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "{\"model_code\":24,\"model_text\":\"Pict_G\",\"product\":\"WQ-GSM\",\"layout_offset\":0,"
-            "\"gps\":false,\"four_state_duplet\":true}\n");
+  EXPECT_EQ(
+      r.out,
+      "{\"model_code\":24,\"model_text\":\"Pict_G\",\"product\":\"WQ-GSM\",\"layout_offset\":0,"
+      "\"gps\":false,\"four_state_duplet\":true}\n");
 }
 
 TEST(WqtoolRecorder, ReadSavesTheFileWithZeroPartsAFreshProcessDoesNotFill) {
@@ -59,8 +61,9 @@ TEST(WqtoolRecorder, ReadSavesTheFileWithZeroPartsAFreshProcessDoesNotFill) {
   ASSERT_EQ(file.size(), 1287u);
   EXPECT_EQ(file[0], 0);  // WQ-GSM
   EXPECT_EQ(file[1], 0);
-  EXPECT_EQ(static_cast<unsigned char>(file[2 + 48]), 102);  // factory flags of the simulated recorder
-  EXPECT_EQ(file.substr(78, 384), std::string(384, '\0'));  // zone stores
+  EXPECT_EQ(static_cast<unsigned char>(file[2 + 48]),
+            102);  // factory flags of the simulated recorder
+  EXPECT_EQ(file.substr(78, 384), std::string(384, '\0'));    // zone stores
   EXPECT_EQ(file.substr(2 + 62, 14), std::string(14, '\0'));  // the 2-channel gap
   const auto trace_lines = Lines(ReadWhole(trace));
   ASSERT_GE(trace_lines.size(), 8u);
@@ -73,7 +76,8 @@ TEST(WqtoolRecorder, ReadSavesTheFileWithZeroPartsAFreshProcessDoesNotFill) {
 
 TEST(WqtoolRecorder, ReadOfAWqAutoRecorderLeavesAlarmOutputAndTextLinesZero) {
   const std::string out = TempFile("auto.wqs");
-  const auto r = RunWqtool("recorder read -o " + out + " --simulated --sim-model 11 --sim-text Auto");
+  const auto r =
+      RunWqtool("recorder read -o " + out + " --simulated --sim-model 11 --sim-text Auto");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string file = ReadWhole(out);
   ASSERT_EQ(file.size(), 1287u);
@@ -154,7 +158,8 @@ TEST(WqtoolRecorder, FactoryFilesCarryTheTableZonesAndPresetLines) {
 TEST(WqtoolRecorder, WriteSendsTheLoadedFileWithEveryWait) {
   const std::string file = TempFile("w4.wqs"), trace = TempFile("w4.trace");
   ASSERT_EQ(RunWqtool("recorder factory --channels 4 -o " + file).status, 0);
-  const auto r = RunWqtool("recorder write " + file + " --simulated --sim-model A2 --trace " + trace);
+  const auto r =
+      RunWqtool("recorder write " + file + " --simulated --sim-model A2 --trace " + trace);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Настройка GSM завершена.\nУстановки WQ записаны.\n");
   const auto lines = Lines(ReadWhole(trace));
@@ -198,10 +203,12 @@ TEST(WqtoolRecorder, AShortSettingsFileIsRefusedBeforeAnythingIsSent) {
 
 TEST(WqtoolRecorder, ClockSendsTheGivenTimeAndRefusesABadOne) {
   const std::string trace = TempFile("clock.trace");
-  const auto r = RunWqtool("recorder clock --time '2031-12-31 23:59:58' --simulated --trace " + trace);
+  const auto r =
+      RunWqtool("recorder clock --time '2031-12-31 23:59:58' --simulated --trace " + trace);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(ReadWhole(trace))[5], "write 881f0c1f173b3a");
-  for (const char* bad : {"'2031-13-01 00:00:00'", "'1999-01-01 00:00:00'", "2031-12-31", "'2031-12-31 24:00:00'"}) {
+  for (const char* bad :
+       {"'2031-13-01 00:00:00'", "'1999-01-01 00:00:00'", "2031-12-31", "'2031-12-31 24:00:00'"}) {
     const auto b = RunWqtool(std::string("recorder clock --simulated --time ") + bad);
     EXPECT_EQ(b.status, 1) << bad;
     EXPECT_NE(b.err.find("--time"), std::string::npos) << b.err;
@@ -213,11 +220,13 @@ TEST(WqtoolRecorder, ClockSendsTheGivenTimeAndRefusesABadOne) {
 }
 
 TEST(WqtoolRecorder, ZonesSelectTheChannelThenReadOrSend) {
-  const std::string cells = TempFile("zones.bin"), trace = TempFile("zones.trace"), out = TempFile("zones_out.bin");
+  const std::string cells = TempFile("zones.bin"), trace = TempFile("zones.trace"),
+                    out = TempFile("zones_out.bin");
   std::string map(192, '\0');
   map[0] = map[191] = 1;
   WriteFile(cells, map);
-  const auto w = RunWqtool("recorder zones --channel 3 --write " + cells + " --simulated --trace " + trace);
+  const auto w =
+      RunWqtool("recorder zones --channel 3 --write " + cells + " --simulated --trace " + trace);
   ASSERT_EQ(w.status, 0) << w.err;
   const auto lines = Lines(ReadWhole(trace));
   ASSERT_EQ(lines.size(), 6u);
@@ -228,7 +237,8 @@ TEST(WqtoolRecorder, ZonesSelectTheChannelThenReadOrSend) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadWhole(out), std::string(192, '\1'));  // the factory zones of the simulated recorder
 
-  const auto lost = RunWqtool("recorder zones --channel 1 --read -o " + out + "2 --simulated --sim-fault short:100");
+  const auto lost = RunWqtool("recorder zones --channel 1 --read -o " + out +
+                              "2 --simulated --sim-fault short:100");
   EXPECT_EQ(lost.status, 1);
   EXPECT_EQ(lost.err, "wqtool recorder: Потеряна связь с устройством\n");
 

@@ -27,12 +27,15 @@ TEST(WqtoolCut, CopiesTheBlockOfTheView) {
   WriteFile(in, m.bytes);
   // Names are used as given: no ".wq" is appended to cut.WQ.
   const std::string out = TempFile("tool_cut.WQ");
-  const auto r = RunWqtool("cut '" + in + "' -o '" + out + "' --start " + std::to_string(m.UnitOf(15)) +
-                           " --end " + std::to_string(m.UnitOf(3)) + " --view 2");
+  const auto r =
+      RunWqtool("cut '" + in + "' -o '" + out + "' --start " + std::to_string(m.UnitOf(15)) +
+                " --end " + std::to_string(m.UnitOf(3)) + " --view 2");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<int> expected = Only(Join(Seq(15, 20), Seq(0, 3)), 1, m);
   EXPECT_TRUE(ReadFile(out) == m.Concat(expected));
-  EXPECT_NE(r.out.find("wrote " + std::to_string(expected.size()) + " frame records"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("wrote " + std::to_string(expected.size()) + " frame records"),
+            std::string::npos)
+      << r.out;
   EXPECT_TRUE(ReadFile(in) == m.bytes);
 
   const auto whole = RunWqtool("cut '" + in + "' -o '" + out + "'");
@@ -50,7 +53,8 @@ TEST(WqtoolCut, LeavesOutARecordCutShortAndSaysSo) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(0, 6)));
   EXPECT_NE(r.out.find("wrote 6 frame records"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("left out 1 frame record(s) cut short by the end of"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("left out 1 frame record(s) cut short by the end of"), std::string::npos)
+      << r.out;
 }
 
 TEST(WqtoolCut, Errors) {

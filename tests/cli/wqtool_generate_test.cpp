@@ -15,8 +15,8 @@
 
 #include "core/recording/frame_header.h"
 #include "core/recording/frame_walk.h"
-#include "core/sample/sample_generator.h"
 #include "core/recording/source.h"
+#include "core/sample/sample_generator.h"
 #include "recording_builder.h"
 #include "wqtool_runner.h"
 
@@ -66,8 +66,10 @@ TEST(WqtoolGenerate, WritesWhatTheOptionsAsk) {
   EXPECT_EQ(walked[0].header.ExtractDateTime(), (DateTime{2012, 3, 7, 14, 5, 0}));
   EXPECT_NE(run.out.find("200 frame records"), std::string::npos) << run.out;
 
-  run = Tool("-o " + file + " --layout unpacked --cameras 2 --mono --seconds 3 --fps 4 --start \"2013-05-06 07:08:09\" "
-             "--counter-view --seed 9");
+  run = Tool(
+      "-o " + file +
+      " --layout unpacked --cameras 2 --mono --seconds 3 --fps 4 --start \"2013-05-06 07:08:09\" "
+      "--counter-view --seed 9");
   ASSERT_EQ(run.status, 0) << run.err;
   bytes = ReadFile(file);
   EXPECT_EQ(bytes.size(), 24u * 87040);
@@ -118,7 +120,8 @@ TEST(WqtoolGenerate, ReportsBadUseAndWriteErrors) {
       {"wrap without card", "-o " + file + " --wrap", "--card-size"},
       {"bad card size", "-o " + file + " --card-size 12X", "--card-size"},
       {"card too small", "-o " + file + " --card-size 100000 --wrap", "at least"},
-      {"recording too long for the card", "-o " + file + " --card-size 1M --seconds 30", "does not fit"},
+      {"recording too long for the card", "-o " + file + " --card-size 1M --seconds 30",
+       "does not fit"},
       {"unknown option", "-o " + file + " --colours", "--colours"},
   };
   for (const auto& c : cases) {
@@ -138,12 +141,14 @@ TEST(WqtoolGenerate, ReportsBadUseAndWriteErrors) {
 // Ctrl+C while a card image is written: the partial file goes, as after any
 // failure, and the reason is said.
 TEST(WqtoolGenerate, InterruptRemovesThePartialFile) {
-  const std::string file = wqtest::TempFile("interrupted.wq"), err = wqtest::TempFile("interrupted.err");
+  const std::string file = wqtest::TempFile("interrupted.wq"),
+                    err = wqtest::TempFile("interrupted.err");
   std::remove(file.c_str());
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   const std::string tool = WQTOOL_PATH;
   std::vector<std::string> args = {tool, "generate", "-o", file, "--card-size", "1G", "--wrap"};
   std::vector<char*> argv;
@@ -154,14 +159,17 @@ TEST(WqtoolGenerate, InterruptRemovesThePartialFile) {
   posix_spawn_file_actions_destroy(&files);
   // Sent once writing has begun.
   struct stat st {};
-  for (int i = 0; i < 2000 && (::stat(file.c_str(), &st) != 0 || st.st_size == 0); ++i) ::usleep(5000);
+  for (int i = 0; i < 2000 && (::stat(file.c_str(), &st) != 0 || st.st_size == 0); ++i)
+    ::usleep(5000);
   EXPECT_GT(st.st_size, 0);
   ::kill(pid, SIGINT);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(wqtest::ReadWhole(err).find("wqtool generate: interrupted"), std::string::npos) << wqtest::ReadWhole(err);
+  EXPECT_NE(wqtest::ReadWhole(err).find("wqtool generate: interrupted"), std::string::npos)
+      << wqtest::ReadWhole(err);
   EXPECT_NE(::stat(file.c_str(), &st), 0) << "the partial file is left behind";
   std::remove(file.c_str());
   std::remove(err.c_str());

@@ -91,8 +91,8 @@ TEST(WqtoolGpx, TrackReadBackByAnXmlParserAndGpsbabel) {
   // The sample's route has stretches without a fix: several tracks.
   EXPECT_GT(tracks, 1) << parsed;
   EXPECT_GT(points, 40) << parsed;
-  EXPECT_NE(r.out.find("wrote " + std::to_string(points) + " track points and " + std::to_string(tracks - 1) +
-                       " segment breaks"),
+  EXPECT_NE(r.out.find("wrote " + std::to_string(points) + " track points and " +
+                       std::to_string(tracks - 1) + " segment breaks"),
             std::string::npos)
       << r.out;
   // 14:05:00 on the frames' clock is 10:05:00 in the track; points of one
@@ -100,14 +100,16 @@ TEST(WqtoolGpx, TrackReadBackByAnXmlParserAndGpsbabel) {
   EXPECT_GE(times.front(), "2012-03-07T10:05:00.000Z");
   EXPECT_LE(times.back(), "2012-03-07T10:09:01.000Z");
   for (std::size_t i = 1; i < times.size(); ++i) {
-    const int a = std::stoi(times[i - 1].substr(14, 2)) * 60 + std::stoi(times[i - 1].substr(17, 2));
+    const int a =
+        std::stoi(times[i - 1].substr(14, 2)) * 60 + std::stoi(times[i - 1].substr(17, 2));
     const int b = std::stoi(times[i].substr(14, 2)) * 60 + std::stoi(times[i].substr(17, 2));
     EXPECT_GE(b - a, 2) << times[i - 1] << " " << times[i];
   }
 
   if (!Have("gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
   const std::string csv = TempFile("tool.csv");
-  ASSERT_EQ(std::system(("gpsbabel -t -i gpx -f '" + out + "' -o unicsv -F '" + csv + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("gpsbabel -t -i gpx -f '" + out + "' -o unicsv -F '" + csv + "'").c_str()),
+            0);
   std::istringstream rows(ReadWhole(csv));
   std::string row;
   std::getline(rows, row);
@@ -154,9 +156,11 @@ TEST(WqtoolGpx, IntervalsAndCorrection) {
 TEST(WqtoolGpx, UtcOffsetAndFramesPassedOver) {
   const std::string in = TempFile("gpx_offset.wq");
   {
-    const auto bytes = TrackRecording({{At(0), kMoscow, 0}, {{2012, 2, 30, 12, 0, 0}, kMoscow, 0}, {At(9), kMoscow, 0}});
-    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+    const auto bytes = TrackRecording(
+        {{At(0), kMoscow, 0}, {{2012, 2, 30, 12, 0, 0}, kMoscow, 0}, {At(9), kMoscow, 0}});
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   const std::string out = TempFile("offset.gpx");
   const struct {
@@ -180,7 +184,8 @@ TEST(WqtoolGpx, UtcOffsetAndFramesPassedOver) {
   for (const char* bad : {"14.5", "-12.5", "5.25", "east", ""}) {
     const auto r = RunWqtool("gpx '" + in + "' -o '" + out + "' --utc-offset '" + bad + "'");
     EXPECT_EQ(r.status, 1) << bad;
-    EXPECT_NE(r.err.find("--utc-offset must be a number of hours from -12 to 14 in steps of 0.5"), std::string::npos)
+    EXPECT_NE(r.err.find("--utc-offset must be a number of hours from -12 to 14 in steps of 0.5"),
+              std::string::npos)
         << bad << ": " << r.err;
   }
 }

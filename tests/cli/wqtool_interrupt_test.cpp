@@ -36,7 +36,8 @@ std::string LongSample() {
     GenerateSample(options, sink);
     const std::string p = wqtest::TempFile("interrupt.wq");
     std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(sink.Bytes().data()), static_cast<std::streamsize>(sink.Bytes().size()));
+        .write(reinterpret_cast<const char*>(sink.Bytes().data()),
+               static_cast<std::streamsize>(sink.Bytes().size()));
     return p;
   }();
   static const RemoveAtExit remove{path};
@@ -50,11 +51,14 @@ struct Stopped {
 
 // Starts wqtool, sends SIGINT once `output` has bytes in it, and waits.
 Stopped InterruptOnceWriting(std::vector<std::string> args, const std::string& output) {
-  const std::string out = wqtest::TempFile("interrupt.out"), err = wqtest::TempFile("interrupt.err");
+  const std::string out = wqtest::TempFile("interrupt.out"),
+                    err = wqtest::TempFile("interrupt.err");
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   std::string tool = WQTOOL_PATH;
   std::vector<char*> argv{tool.data()};
   for (std::string& a : args) argv.push_back(a.data());
@@ -65,7 +69,8 @@ Stopped InterruptOnceWriting(std::vector<std::string> args, const std::string& o
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) return run;
   struct stat st {};
-  for (int i = 0; i < 4000 && (::stat(output.c_str(), &st) != 0 || st.st_size == 0); ++i) ::usleep(2000);
+  for (int i = 0; i < 4000 && (::stat(output.c_str(), &st) != 0 || st.st_size == 0); ++i)
+    ::usleep(2000);
   ::kill(pid, SIGINT);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -82,10 +87,12 @@ TEST(WqtoolInterrupt, AviKeepsAPlayableFileOfTheFramesWritten) {
   std::remove(avi.c_str());
   const Stopped run = InterruptOnceWriting({"avi", LongSample(), "-o", avi}, avi);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("wqtool avi: stopped; the file holds the frames written so far"), std::string::npos)
+  EXPECT_NE(run.err.find("wqtool avi: stopped; the file holds the frames written so far"),
+            std::string::npos)
       << run.err;
   int frames = -1;
-  ASSERT_EQ(std::sscanf(run.out.c_str() + run.out.find(": "), ": %d frames", &frames), 1) << run.out;
+  ASSERT_EQ(std::sscanf(run.out.c_str() + run.out.find(": "), ": %d frames", &frames), 1)
+      << run.out;
   EXPECT_GT(frames, 0);
   EXPECT_LT(frames, 1200) << "every frame was written: the signal came too late";
   // The file is closed as a whole AVI: its RIFF size covers the file.

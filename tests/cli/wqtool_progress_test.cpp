@@ -38,7 +38,8 @@ TerminalRun RunOnTerminal(std::vector<std::string> args) {
   if (pid < 0) return run;
   char buffer[4096];
   // The read fails (EIO) once the program has ended and closed its side.
-  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) run.transcript.append(buffer, n);
+  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+    run.transcript.append(buffer, n);
   ::close(terminal);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -60,7 +61,8 @@ std::string Sample() {
     GenerateSample(options, sink);
     const std::string p = wqtest::TempFile("progress.wq");
     std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(sink.Bytes().data()), static_cast<std::streamsize>(sink.Bytes().size()));
+        .write(reinterpret_cast<const char*>(sink.Bytes().data()),
+               static_cast<std::streamsize>(sink.Bytes().size()));
     return p;
   }();
   static const RemoveAtExit remove{path};
@@ -102,7 +104,8 @@ TEST(WqtoolProgress, OnATerminalOneLineClearedBeforeTheResult) {
     ASSERT_NE(first, std::string::npos) << run.transcript;
     ASSERT_NE(clear, std::string::npos) << run.transcript;
     EXPECT_GT(clear, last) << "the line is cleared once, after its last update";
-    EXPECT_EQ(run.transcript.find('\n', first), run.transcript.find('\n', clear)) << "no line break inside the line";
+    EXPECT_EQ(run.transcript.find('\n', first), run.transcript.find('\n', clear))
+        << "no line break inside the line";
     EXPECT_EQ(run.transcript.find(c.result, clear), clear + cleared.size()) << run.transcript;
   }
 }

@@ -28,7 +28,8 @@ TEST(WqtoolSearchXml, WritesEveryRowOfTheList) {
   ASSERT_GT(rows, 3u);
   EXPECT_EQ(Count(workbook, "<Row>"), rows);
   EXPECT_EQ(Count(workbook, "<Cell>"), rows * 12);
-  EXPECT_NE(workbook.find("ss:ExpandedRowCount=\"" + std::to_string(rows) + "\""), std::string::npos);
+  EXPECT_NE(workbook.find("ss:ExpandedRowCount=\"" + std::to_string(rows) + "\""),
+            std::string::npos);
   // The first cell of the first row is the list's "Дата Время" text; "д" is
   // written as "d" in the channel cell.
   const std::string first = lines.out.substr(0, lines.out.find('\t'));

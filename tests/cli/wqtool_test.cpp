@@ -76,9 +76,9 @@ TEST(WqtoolInfo, ReportsWhatOpeningFinds) {
 
 TEST(WqtoolFrames, ListsTheManifestsFrames) {
   const Json manifest = Manifest();
-  const char* fields[] = {"unit",  "channel", "multichannel", "colour", "unpacked", "frame_counter",
-                          "speed_present", "fps", "cause", "speed", "indicators", "gps_valid", "azimuth",
-                          "distance"};
+  const char* fields[] = {"unit",          "channel",       "multichannel", "colour",  "unpacked",
+                          "frame_counter", "speed_present", "fps",          "cause",   "speed",
+                          "indicators",    "gps_valid",     "azimuth",      "distance"};
   for (const Json& file : manifest["files"].AsArray()) {
     const std::string path = kData + "/" + file["file"].AsString();
     const auto r = RunWqtool("frames --json '" + path + "'");
@@ -115,8 +115,9 @@ TEST(WqtoolDecode, PicturesMatchTheManifestDigests) {
     // The first and last record of each file, with and without colour.
     for (const Json* frame : {&frames.front(), &frames.back()}) {
       for (const bool mono : {false, true}) {
-        const auto r = RunWqtool("decode '" + path + "' --unit " + std::to_string((*frame)["unit"].AsInt()) +
-                                 (mono ? " --mono" : "") + " -o '" + out + "'");
+        const auto r =
+            RunWqtool("decode '" + path + "' --unit " + std::to_string((*frame)["unit"].AsInt()) +
+                      (mono ? " --mono" : "") + " -o '" + out + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         const Bmp bmp = ReadBmp(out);
         ASSERT_EQ(bmp.width, 340);
@@ -143,11 +144,13 @@ TEST(Wqtool, ErrorsExitWithStatusOne) {
       {"decode '" + rec + "' --unit 0 -o '" + rec + "'", "refusing to write over the recording"},
       {"decode '" + rec + "' --unit 0 -o '" + wqtest::TempFile("missing/x.bmp") + "'",
        "Cannot create \"" + wqtest::TempFile("missing/x.bmp") + "\": No such file or directory"},
-      {"snapshot '" + rec + "' --unit 0 -o /dev/full", "Cannot write \"/dev/full\": No space left on device"},
+      {"snapshot '" + rec + "' --unit 0 -o /dev/full",
+       "Cannot write \"/dev/full\": No space left on device"},
       {"info /nonexistent.wq", "No such file"},
       {"info", "missing"},
       {"frames '" + rec + "' --layout sideways", "--layout must be packed or unpacked"},
-      {"snapshot '" + rec + "' --unit 0 --view 2 -o '" + out + "'", "which this view does not show"},
+      {"snapshot '" + rec + "' --unit 0 --view 2 -o '" + out + "'",
+       "which this view does not show"},
       {"snapshot '" + rec + "' --unit 0 --gamma 41 -o '" + out + "'", "between 1 and 40"},
       {"snapshot '" + rec + "' --unit 0 --size 0x10 -o '" + out + "'", "--size"},
       {"nosuchcommand", "unknown subcommand"},
@@ -166,8 +169,8 @@ TEST(WqtoolSnapshot, WritesThePictureAreaInEveryLayout) {
   const std::string out = wqtest::TempFile("snap.bmp");
   for (const char* view : {"all", "1", "quad"}) {
     for (const char* size : {"640x480", "1x1", "340x256", "1024x768"}) {
-      const auto r = RunWqtool(std::string("snapshot '") + rec + "' --unit 0 --view " + view + " --size " + size +
-                               " -o '" + out + "'");
+      const auto r = RunWqtool(std::string("snapshot '") + rec + "' --unit 0 --view " + view +
+                               " --size " + size + " -o '" + out + "'");
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_TRUE(r.err.empty()) << r.err;
       const Bmp bmp = ReadBmp(out);
@@ -180,9 +183,15 @@ TEST(WqtoolSnapshot, WritesThePictureAreaInEveryLayout) {
 // (which are not mirrored) the flipped snapshot is the plain one mirrored.
 TEST(WqtoolSnapshot, FlipMirrorsThePresentedPicture) {
   const std::string rec = kData + "/unpacked-colour.wq";
-  const std::string plain = wqtest::TempFile("plain.bmp"), flipped = wqtest::TempFile("flipped.bmp");
-  ASSERT_EQ(RunWqtool("snapshot '" + rec + "' --unit 0 --no-titles --size 320x200 -o '" + plain + "'").status, 0);
-  ASSERT_EQ(RunWqtool("snapshot '" + rec + "' --unit 0 --no-titles --size 320x200 --flip -o '" + flipped + "'").status,
+  const std::string plain = wqtest::TempFile("plain.bmp"),
+                    flipped = wqtest::TempFile("flipped.bmp");
+  ASSERT_EQ(
+      RunWqtool("snapshot '" + rec + "' --unit 0 --no-titles --size 320x200 -o '" + plain + "'")
+          .status,
+      0);
+  ASSERT_EQ(RunWqtool("snapshot '" + rec + "' --unit 0 --no-titles --size 320x200 --flip -o '" +
+                      flipped + "'")
+                .status,
             0);
   const Bmp a = ReadBmp(plain), b = ReadBmp(flipped);
   ASSERT_EQ(a.top_first.size(), b.top_first.size());

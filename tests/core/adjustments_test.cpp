@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
-#include "each_simd_level.h"
 #include "core/platform/simd.h"
 #include "core/player/adjustments.h"
 #include "core/player/surface.h"
+#include "each_simd_level.h"
 
 namespace wq {
 namespace {
@@ -15,7 +15,8 @@ namespace {
 // A picture given as rows of blue values; green, red and the fourth byte get
 // fixed fillers so that a kernel mixing up byte positions shows.
 struct Picture {
-  Picture(int w, int h, int pad = 0) : width(w), height(h), stride((w + pad) * 4), bytes(stride * h, 0) {}
+  Picture(int w, int h, int pad = 0)
+      : width(w), height(h), stride((w + pad) * 4), bytes(stride * h, 0) {}
   static Picture Blue(const std::vector<std::vector<int>>& rows) {
     Picture p(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (int y = 0; y < p.height; ++y) {
@@ -99,10 +100,11 @@ TEST(AdjustmentsTest, LevelsArithmeticMatchesTheTablesForEveryRange) {
     Picture expected = p;
     AutoLevels(expected.View(), SimdLevel::Scalar);
     if (!ForEachSimdLevel([&](SimdLevel level) {
-      Picture actual = p;
-      AutoLevels(actual.View(), level);
-      ASSERT_EQ(actual.bytes, expected.bytes) << "range " << range;
-    })) return;
+          Picture actual = p;
+          AutoLevels(actual.View(), level);
+          ASSERT_EQ(actual.bytes, expected.bytes) << "range " << range;
+        }))
+      return;
   }
 }
 
@@ -110,15 +112,16 @@ TEST(AdjustmentsTest, GammaTableFollowsThePowerCurve) {
   struct Case {
     int slide, index, expected;
   } cases[] = {
-      {20, 77, 77},    // gamma 1: identity
-      {40, 64, 128},   // gamma 2: 255 * sqrt(64/255) = 127.75
-      {10, 128, 64},   // gamma 0.5: 255 * (128/255)^2 = 64.25
-      {1, 254, 236},   // gamma 0.05: 255 * (254/255)^20 = 235.73
-      {40, 0, 0},      // entry 0 is 0
+      {20, 77, 77},   // gamma 1: identity
+      {40, 64, 128},  // gamma 2: 255 * sqrt(64/255) = 127.75
+      {10, 128, 64},  // gamma 0.5: 255 * (128/255)^2 = 64.25
+      {1, 254, 236},  // gamma 0.05: 255 * (254/255)^20 = 235.73
+      {40, 0, 0},     // entry 0 is 0
       {1, 255, 255},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GammaTable(c.slide)[c.index], c.expected) << "slide " << c.slide << " entry " << c.index;
+    EXPECT_EQ(GammaTable(c.slide)[c.index], c.expected)
+        << "slide " << c.slide << " entry " << c.index;
   }
   // Out-of-range slider values are held to 1..40.
   EXPECT_EQ(GammaTable(0), GammaTable(1));
@@ -144,10 +147,11 @@ TEST(AdjustmentsTest, GammaPairsGiveTheSameBytesAsTheTable) {
       ApplyGamma(expected.View(), GammaTable(slide));
       pairs.Build(GammaTable(slide));
       if (!ForEachSimdLevel(seed, [&](SimdLevel level) {
-        Picture actual = original;
-        pairs.Apply(actual.View(), level);
-        ASSERT_EQ(actual.bytes, expected.bytes) << "slide " << slide << " width " << width;
-      })) return;
+            Picture actual = original;
+            pairs.Apply(actual.View(), level);
+            ASSERT_EQ(actual.bytes, expected.bytes) << "slide " << slide << " width " << width;
+          }))
+        return;
     }
   }
 }
@@ -159,7 +163,8 @@ TEST(AdjustmentsTest, SharpenWorksInPlaceReadingRowsAlreadyDone) {
       // Worked byte by byte in order: e.g. the first pixel of the last row
       // reads the sharpened 102 and 255 above it and itself below (clamped):
       // (1000 - 102 - 255 - 100 - 100) / 6 = 73.
-      {{{100, 100, 100}, {100, 200, 100}, {100, 100, 100}}, {{83, 102, 83}, {102, 255, 102}, {73, 103, 73}}},
+      {{{100, 100, 100}, {100, 200, 100}, {100, 100, 100}},
+       {{83, 102, 83}, {102, 255, 102}, {73, 103, 73}}},
       // Negative results become 0, large ones 255.
       {{{0, 255}}, {{0, 255}}},
       {{{10}}, {{10}}},
@@ -188,40 +193,43 @@ TEST(AdjustmentsTest, SharpenWorksInPlaceReadingRowsAlreadyDone) {
 TEST(AdjustmentsTest, SimdPathsMatchTheScalarReference) {
   const std::uint32_t seed = TestSeed(99);
   std::mt19937 random(seed);
-  const int sizes[][2] = {{1, 1}, {2, 3}, {7, 1}, {9, 9}, {17, 5}, {33, 20}, {340, 255}, {641, 13}, {1024, 4}};
+  const int sizes[][2] = {{1, 1},   {2, 3},     {7, 1},    {9, 9},   {17, 5},
+                          {33, 20}, {340, 255}, {641, 13}, {1024, 4}};
   for (const auto& size : sizes) {
     const int w = size[0], h = size[1];
     const Picture original = RandomPicture(random, w, h, 2);
     if (!ForEachSimdLevel(seed, [&](SimdLevel level) {
-      Picture expected = original, actual = original;
-      Flip(expected.View(), SimdLevel::Scalar);
-      Flip(actual.View(), level);
-      ASSERT_EQ(actual.bytes, expected.bytes) << "Flip " << w << "x" << h;
-      Flop(expected.View());
-      actual = original;
-      FlipFlop(actual.View(), true, true, level);
-      ASSERT_EQ(actual.bytes, expected.bytes) << "FlipFlop " << w << "x" << h;
+          Picture expected = original, actual = original;
+          Flip(expected.View(), SimdLevel::Scalar);
+          Flip(actual.View(), level);
+          ASSERT_EQ(actual.bytes, expected.bytes) << "Flip " << w << "x" << h;
+          Flop(expected.View());
+          actual = original;
+          FlipFlop(actual.View(), true, true, level);
+          ASSERT_EQ(actual.bytes, expected.bytes) << "FlipFlop " << w << "x" << h;
 
-      // Random pictures nearly always span 0..255; shrink the range so that
-      // the levels really measure something.
-      Picture narrow = original;
-      for (auto& b : narrow.bytes) b = static_cast<std::uint8_t>(40 + b / 3);
-      const LevelsTables a = MeasureLevels(narrow.View(), SimdLevel::Scalar);
-      const LevelsTables b = MeasureLevels(narrow.View(), level);
-      ASSERT_EQ(a.channel, b.channel) << "levels";
-      ASSERT_EQ(a.active, b.active);
-      Picture l_expected = narrow, l_actual = narrow;
-      AutoLevels(l_expected.View(), SimdLevel::Scalar);
-      AutoLevels(l_actual.View(), level);
-      ASSERT_EQ(l_actual.bytes, l_expected.bytes) << "AutoLevels";
+          // Random pictures nearly always span 0..255; shrink the range so that
+          // the levels really measure something.
+          Picture narrow = original;
+          for (auto& b : narrow.bytes) b = static_cast<std::uint8_t>(40 + b / 3);
+          const LevelsTables a = MeasureLevels(narrow.View(), SimdLevel::Scalar);
+          const LevelsTables b = MeasureLevels(narrow.View(), level);
+          ASSERT_EQ(a.channel, b.channel) << "levels";
+          ASSERT_EQ(a.active, b.active);
+          Picture l_expected = narrow, l_actual = narrow;
+          AutoLevels(l_expected.View(), SimdLevel::Scalar);
+          AutoLevels(l_actual.View(), level);
+          ASSERT_EQ(l_actual.bytes, l_expected.bytes) << "AutoLevels";
 
-      for (int d : {1, 2, 3, 10}) {
-        Picture s_expected = original, s_actual = original;
-        Sharpen(s_expected.View(), d, SimdLevel::Scalar);
-        Sharpen(s_actual.View(), d, level);
-        ASSERT_EQ(s_actual.bytes, s_expected.bytes) << "Sharpen d=" << d << " " << w << "x" << h;
-      }
-    })) return;
+          for (int d : {1, 2, 3, 10}) {
+            Picture s_expected = original, s_actual = original;
+            Sharpen(s_expected.View(), d, SimdLevel::Scalar);
+            Sharpen(s_actual.View(), d, level);
+            ASSERT_EQ(s_actual.bytes, s_expected.bytes)
+                << "Sharpen d=" << d << " " << w << "x" << h;
+          }
+        }))
+      return;
   }
 }
 

@@ -11,26 +11,28 @@
 #include <fstream>
 
 #include "avi_test_support.h"
-#include "fake_host.h"
 #include "core/export/avi_codec.h"
 #include "core/export/avi_export.h"
 #include "core/player/playback_engine.h"
 #include "core/player/presentation.h"
 #include "core/recording/layout.h"
-#include "core/sample/sample_generator.h"
 #include "core/recording/source.h"
+#include "core/sample/sample_generator.h"
+#include "fake_host.h"
 
 namespace wq {
 namespace {
 
 std::string Temp(const std::string& name) {
-  return std::string(::testing::TempDir()) + "/avi_export_" + std::to_string(::getpid()) + "_" + name;
+  return std::string(::testing::TempDir()) + "/avi_export_" + std::to_string(::getpid()) + "_" +
+         name;
 }
 
 std::string Bgr(ConstPictureView p) {
   std::string out;
   for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) out.append(reinterpret_cast<const char*>(p.Row(y)) + 4 * x, 3);
+    for (int x = 0; x < p.width; ++x)
+      out.append(reinterpret_cast<const char*>(p.Row(y)) + 4 * x, 3);
   return out;
 }
 
@@ -48,8 +50,9 @@ std::vector<std::uint8_t> SampleBytes(int cameras, int seconds, bool gaps) {
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // The main window and the picture-in-picture window of a program without
@@ -63,7 +66,8 @@ class Windows : public test::StubHost, public AviExportHost {
   }
 
   void PresentMain() override {
-    main.DrawFrame(engine->Picture(), engine->PictureHeader(), main_settings, width, height, nullptr);
+    main.DrawFrame(engine->Picture(), engine->PictureHeader(), main_settings, width, height,
+                   nullptr);
     main_pictures.push_back(Bgr(main.Picture()));
     main_channels.push_back(engine->PictureHeader().ChannelIndex());
     if (engine->Exporting()) ++presented_while_marked;
@@ -204,7 +208,8 @@ TEST_F(AviExport, BlockFramesArePresentedPicturesOfTheShownCameras) {
       }
     }
     ASSERT_EQ(decoded.size(), expected.size());
-    EXPECT_TRUE(decoded == expected) << "an AVI frame differs from the presented picture, " << row.pix_fmt;
+    EXPECT_TRUE(decoded == expected)
+        << "an AVI frame differs from the presented picture, " << row.pix_fmt;
   }
 }
 
@@ -223,7 +228,8 @@ TEST_F(AviExport, ComposeModeSideBySideEverySecondPicture) {
   } table[] = {
       {CameraLayout::Channel1, CameraLayout::Channel2, 10, [](int f) { return f / 2; },
        [](int f) { return f % 2 == 1 ? f / 2 : f / 2 - 1; }},
-      {CameraLayout::All, CameraLayout::Channel1, 40, [](int f) { return 2 * f; }, [](int f) { return f / 2; }},
+      {CameraLayout::All, CameraLayout::Channel1, 40, [](int f) { return 2 * f; },
+       [](int f) { return f / 2; }},
   };
   for (const auto& row : table) {
     Windows w(recording);
@@ -241,8 +247,8 @@ TEST_F(AviExport, ComposeModeSideBySideEverySecondPicture) {
     values.multipl = true;
     const AviBuild build = BuildAviProperty(values, row.main);
     ASSERT_TRUE(build.compose);
-    AviExportSettings s = Settings(out, build.property.width, build.property.height, AviPixelFormat::Bits24,
-                                   build.property.rate);
+    AviExportSettings s = Settings(out, build.property.width, build.property.height,
+                                   AviPixelFormat::Bits24, build.property.rate);
     s.property.scale = build.property.scale;
     s.compose = true;
     const AviExportResult r = ExportBlockAvi(*w.engine, w, w, s);
@@ -274,8 +280,10 @@ TEST_F(AviExport, ComposeModeSideBySideEverySecondPicture) {
       bool same = true;
       for (int y = 0; y < 256 && same; ++y) {
         const std::size_t at = (static_cast<std::size_t>(f) * 256 + y) * 680 * 3;
-        same = decoded.compare(at, 340 * 3, left, static_cast<std::size_t>(y) * 340 * 3, 340 * 3) == 0 &&
-               decoded.compare(at + 340 * 3, 340 * 3, right, static_cast<std::size_t>(y) * 340 * 3, 340 * 3) == 0;
+        same = decoded.compare(at, 340 * 3, left, static_cast<std::size_t>(y) * 340 * 3, 340 * 3) ==
+                   0 &&
+               decoded.compare(at + 340 * 3, 340 * 3, right, static_cast<std::size_t>(y) * 340 * 3,
+                               340 * 3) == 0;
       }
       EXPECT_TRUE(same) << "frame " << f;
     }
@@ -288,11 +296,11 @@ TEST_F(AviExport, BlockMarksChooseTheRecords) {
     std::int32_t start, end;
     int frames;
   } table[] = {
-      {0, 0, 40},   // the whole recording
-      {60, 0, 20},  // from record 20 to the end
-      {0, 15, 5},   // records 0..4
-      {30, 45, 5},  // records 10..14
-      {90, 15, 15}, // records 30..39, then 0..4
+      {0, 0, 40},    // the whole recording
+      {60, 0, 20},   // from record 20 to the end
+      {0, 15, 5},    // records 0..4
+      {30, 45, 5},   // records 10..14
+      {90, 15, 15},  // records 30..39, then 0..4
   };
   for (const auto& row : table) {
     Windows w(recording);
@@ -314,7 +322,8 @@ TEST_F(AviExport, StopEndsWithACompleteFile) {
   Windows w(recording);
   w.Open(CameraLayout::All);
   w.stop_after = 40;
-  const AviExportResult r = ExportBlockAvi(*w.engine, w, w, Settings(out, 64, 48, AviPixelFormat::Bits24));
+  const AviExportResult r =
+      ExportBlockAvi(*w.engine, w, w, Settings(out, 64, 48, AviPixelFormat::Bits24));
   EXPECT_TRUE(r.stopped);
   EXPECT_GT(r.frames, 5);
   EXPECT_LT(r.frames, 40);
@@ -427,7 +436,8 @@ TEST_F(AviExport, BatchNameOfACapitalisedRecordingIsTheRecordingAndIsRefused) {
     {
       Windows w(row.recording);
       w.Open(CameraLayout::All);
-      const AviExportResult r = ExportBlockAvi(*w.engine, w, w, Settings(name, 64, 48, AviPixelFormat::Bits24));
+      const AviExportResult r =
+          ExportBlockAvi(*w.engine, w, w, Settings(name, 64, 48, AviPixelFormat::Bits24));
       EXPECT_FALSE(w.engine->Exporting());
       if (row.refused) {
         EXPECT_FALSE(r.ready) << name;
@@ -453,7 +463,8 @@ TEST_F(AviExport, ReadOnlyTargetIsRefusedUntouched) {
   ::chmod(out.c_str(), 0444);
   Windows w(recording);
   w.Open(CameraLayout::All);
-  const AviExportResult r = ExportBlockAvi(*w.engine, w, w, Settings(out, 64, 48, AviPixelFormat::Bits24));
+  const AviExportResult r =
+      ExportBlockAvi(*w.engine, w, w, Settings(out, 64, 48, AviPixelFormat::Bits24));
   EXPECT_FALSE(r.ready);
   ASSERT_EQ(w.errors.size(), 1u);
   EXPECT_EQ(w.errors[0], "Невозможно открыть файл!!!");
@@ -477,8 +488,8 @@ TEST_F(AviExport, ClipsTakeEveryValidRecordReadWhateverItsCamera) {
   // Clip A from R0, 3 steps: R0, the erased Unit, R1 (camera 2, not shown).
   // Clip B from R4 (Unit 13), 3 steps: R4, R5 (camera 2), R6.
   const std::int64_t positions[] = {0, 13LL * kPackedUnitSize};
-  const AviExportResult clips =
-      ExportClipsAvi(*v.engine, v, v, Settings(out, 340, 256, AviPixelFormat::Bits24), positions, 3);
+  const AviExportResult clips = ExportClipsAvi(
+      *v.engine, v, v, Settings(out, 340, 256, AviPixelFormat::Bits24), positions, 3);
   EXPECT_TRUE(clips.ready);
   EXPECT_EQ(clips.frames, 5);
   ASSERT_EQ(v.main_pictures.size(), 3u);  // R0, R4, R6

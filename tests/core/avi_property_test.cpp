@@ -18,9 +18,9 @@ TEST(AviProportions, WidthAndHeightFollowEachOther) {
   } table[] = {
       {true, 680, 340.0 / 256, 680, 512},
       {false, 512, 340.0 / 256, 680, 512},
-      {true, 0, 340.0 / 256, 1, 1},   // a width of 0 becomes 1; its height 0 becomes 1
-      {true, 10, 100.0, 100, 1},      // height 0 becomes 1, the width follows it
-      {false, 1, 0.1, 1, 9},          // width 0.1 truncated to 0 becomes 1; 1 / 0.1 in extended precision
+      {true, 0, 340.0 / 256, 1, 1},  // a width of 0 becomes 1; its height 0 becomes 1
+      {true, 10, 100.0, 100, 1},     // height 0 becomes 1, the width follows it
+      {false, 1, 0.1, 1, 9},  // width 0.1 truncated to 0 becomes 1; 1 / 0.1 in extended precision
       {false, 7, 0.5, 3, 7},
       {true, 3, 0.5, 3, 6},
   };
@@ -44,16 +44,16 @@ TEST(AviProperty, BuildFromTheDialog) {
   } table[] = {
       {"plain", 5, 340, 256, 1, false, CameraLayout::All, false, 5, 1, 340, AviPixelFormat::Bits24},
       // One frame for two pictures: exactly half the rate, 25/2 and 5/2.
-      {"compose halves the rate, doubles the width", 25, 340, 256, 0, true, CameraLayout::Channel1, true, 25, 2,
-       680, AviPixelFormat::Bits16},
-      {"compose at 5 pictures a second is 2.5 frames", 5, 340, 256, 1, true, CameraLayout::All, true, 5, 2, 680,
-       AviPixelFormat::Bits24},
-      {"compose at rate 1 is half a frame a second", 1, 340, 256, 2, true, CameraLayout::All, true, 1, 2, 680,
-       AviPixelFormat::Bits32},
-      {"compose is not in force in Quad", 25, 340, 256, 1, true, CameraLayout::Quad, false, 25, 1, 340,
-       AviPixelFormat::Bits24},
-      {"any other quality index is 24 bits", 5, 640, 480, 7, false, CameraLayout::All, false, 5, 1, 640,
-       AviPixelFormat::Bits24},
+      {"compose halves the rate, doubles the width", 25, 340, 256, 0, true, CameraLayout::Channel1,
+       true, 25, 2, 680, AviPixelFormat::Bits16},
+      {"compose at 5 pictures a second is 2.5 frames", 5, 340, 256, 1, true, CameraLayout::All,
+       true, 5, 2, 680, AviPixelFormat::Bits24},
+      {"compose at rate 1 is half a frame a second", 1, 340, 256, 2, true, CameraLayout::All, true,
+       1, 2, 680, AviPixelFormat::Bits32},
+      {"compose is not in force in Quad", 25, 340, 256, 1, true, CameraLayout::Quad, false, 25, 1,
+       340, AviPixelFormat::Bits24},
+      {"any other quality index is 24 bits", 5, 640, 480, 7, false, CameraLayout::All, false, 5, 1,
+       640, AviPixelFormat::Bits24},
   };
   for (const auto& row : table) {
     AviDialogValues v;
@@ -101,7 +101,8 @@ TEST(AviFileNames, BatchAndExtensionRules) {
       {"/data/rec.wq", "/out/film.avi", "/out/film.avi"},  // a path is used as given
       {"/data/rec.wq", "/a/", "/a/"},
   };
-  for (const auto& row : batch) EXPECT_EQ(BatchAviName(row.recording, row.argument), row.name) << row.recording;
+  for (const auto& row : batch)
+    EXPECT_EQ(BatchAviName(row.recording, row.argument), row.name) << row.recording;
 
   EXPECT_EQ(WithAviExtension("/x/film"), "/x/film.avi");
   EXPECT_EQ(WithAviExtension("/x/film.avi"), "/x/film.avi");
@@ -109,7 +110,8 @@ TEST(AviFileNames, BatchAndExtensionRules) {
   EXPECT_EQ(WithAviExtension("/x/film.avi.old"), "/x/film.avi.old");
   EXPECT_EQ(AviFolderOf("/home/u/films/a.avi"), "/home/u/films/");
   EXPECT_EQ(AviFolderOf("a.avi"), "");
-  EXPECT_EQ(ProposedBlockAviName("/home/u/", "2012-03-07 14-05-00"), "/home/u/2012-03-07 14-05-00.avi");
+  EXPECT_EQ(ProposedBlockAviName("/home/u/", "2012-03-07 14-05-00"),
+            "/home/u/2012-03-07 14-05-00.avi");
 }
 
 TEST(AviSizes, StandardSizes) {
@@ -141,10 +143,11 @@ TEST(AviSettings, KeysOfTheSettingsFile) {
   previous.handler = 0x47504A4D;
   IniFile ini;
   WriteAviSettings(ini, AviSettingsAfterBuild(v, previous));
-  EXPECT_EQ(ini.Text(),
-            "[AviSave]\r\nAviPath=/home/u/films/\r\nAviDelay=12\r\nAviHeight=256\r\nAviWidth=340\r\n"
-            "AviPixelFormat=2\r\nAviProportions=0\r\nAviCompression=1\r\nAviMultipl=1\r\n"
-            "[Avi]\r\nHandler=1196444237\r\n");
+  EXPECT_EQ(
+      ini.Text(),
+      "[AviSave]\r\nAviPath=/home/u/films/\r\nAviDelay=12\r\nAviHeight=256\r\nAviWidth=340\r\n"
+      "AviPixelFormat=2\r\nAviProportions=0\r\nAviCompression=1\r\nAviMultipl=1\r\n"
+      "[Avi]\r\nHandler=1196444237\r\n");
   const AviSettings back = ReadAviSettings(ini, "/opt/wqplay/");
   EXPECT_EQ(back.avi_path, "/home/u/films/");
   EXPECT_EQ(back.pixel_format_index, 2);
@@ -159,7 +162,8 @@ TEST(AviSettings, KeysOutOfRangeReadAsTheirDefaults) {
     std::int32_t handler;
   } table[] = {
       {"[AviSave]\nAviPixelFormat=-99\n[Avi]\nHandler=-1\n", 1, 0},
-      {"[AviSave]\nAviPixelFormat=3\n[Avi]\nHandler=1145656920\n", 1, 0},  // "XVID": no codec of ours
+      {"[AviSave]\nAviPixelFormat=3\n[Avi]\nHandler=1145656920\n", 1,
+       0},  // "XVID": no codec of ours
       {"[AviSave]\nAviPixelFormat=0\n[Avi]\nHandler=827737670\n", 0, FourCc('F', 'F', 'V', '1')},
       {"[AviSave]\nAviPixelFormat=2\n[Avi]\nHandler=0\n", 2, 0},
   };

@@ -61,7 +61,8 @@ class FileBytes {
  private:
   static std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t n) {
     std::uint32_t v = 0;
-    for (std::size_t i = 0; i < n && i < b.size(); ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
+    for (std::size_t i = 0; i < n && i < b.size(); ++i)
+      v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
     return v;
   }
   int m_fd;
@@ -81,8 +82,8 @@ struct Riff {
   std::int64_t movi_at = 0;  // the 'LIST' of 'movi'
   std::uint32_t movi_size = 0;
   std::vector<FrameChunk> frames;
-  std::int64_t ix_at = -1;     // 'ix00' inside 'movi'
-  std::int64_t idx1_at = -1;   // 'idx1' behind 'movi'
+  std::int64_t ix_at = -1;    // 'ix00' inside 'movi'
+  std::int64_t idx1_at = -1;  // 'idx1' behind 'movi'
 };
 
 struct SuperEntry {
@@ -113,7 +114,8 @@ inline AviLayout WalkAvi(const FileBytes& f) {
     r.size = f.U32(at + 4);
     r.type = f.U32(at + 8);
     const std::int64_t end = at + 8 + r.size;
-    if (end > f.Size()) a.problems.push_back("RIFF at " + std::to_string(at) + " runs past the end of the file");
+    if (end > f.Size())
+      a.problems.push_back("RIFF at " + std::to_string(at) + " runs past the end of the file");
     std::int64_t c = at + 12;
     while (c + 8 <= end) {
       const std::uint32_t id = f.U32(c), size = f.U32(c + 4);
@@ -144,11 +146,14 @@ inline AviLayout WalkAvi(const FileBytes& f) {
           const std::int64_t mend = c + 8 + size;
           while (m + 8 <= mend) {
             const std::uint32_t mid = f.U32(m), msize = f.U32(m + 4);
-            if (mid == Tag("ix00")) r.ix_at = m;
-            else r.frames.push_back({mid, m, msize});
+            if (mid == Tag("ix00"))
+              r.ix_at = m;
+            else
+              r.frames.push_back({mid, m, msize});
             m += 8 + msize + (msize & 1);
           }
-          if (m != mend) a.problems.push_back("movi chunks overrun their list at " + std::to_string(c));
+          if (m != mend)
+            a.problems.push_back("movi chunks overrun their list at " + std::to_string(c));
         }
       } else if (id == Tag("idx1")) {
         r.idx1_at = c;
@@ -173,7 +178,8 @@ inline AviLayout WalkAvi(const FileBytes& f) {
 // ---- ffprobe and ffmpeg ------------------------------------------------------
 
 inline bool HaveFfmpeg() {
-  return std::system("command -v ffprobe >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1") == 0;
+  return std::system("command -v ffprobe >/dev/null 2>&1 && command -v ffmpeg >/dev/null 2>&1") ==
+         0;
 }
 
 #define AVI_SKIP_WITHOUT_FFMPEG() \
@@ -198,15 +204,18 @@ inline std::map<std::string, std::string> Probe(const std::string& path, bool co
   const std::string out =
       Run(std::string("ffprobe -v error ") + (count_frames ? "-count_frames " : "") +
           "-select_streams v:0 -show_entries "
-          "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames,nb_frames,pix_fmt "
+          "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames,nb_frames,"
+          "pix_fmt "
           "-of default=noprint_wrappers=1 '" +
           path + "' 2>&1");
   std::map<std::string, std::string> m;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
     const auto eq = line.find('=');
-    if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
-    else m["error"] += line;
+    if (eq != std::string::npos)
+      m[line.substr(0, eq)] = line.substr(eq + 1);
+    else
+      m["error"] += line;
   }
   return m;
 }
@@ -214,8 +223,10 @@ inline std::map<std::string, std::string> Probe(const std::string& path, bool co
 /// Every frame ffmpeg decodes from `path`, converted to `pix_fmt` (bgr24,
 /// bgr0, rgb555le ...), concatenated; `status` takes ffmpeg's exit status.
 /// Decoding errors make ffmpeg fail (-xerror).
-inline std::string DecodeAll(const std::string& path, const std::string& pix_fmt, int* status = nullptr) {
-  return Run("ffmpeg -v error -xerror -i '" + path + "' -f rawvideo -pix_fmt " + pix_fmt + " - 2>/dev/null",
+inline std::string DecodeAll(const std::string& path, const std::string& pix_fmt,
+                             int* status = nullptr) {
+  return Run("ffmpeg -v error -xerror -i '" + path + "' -f rawvideo -pix_fmt " + pix_fmt +
+                 " - 2>/dev/null",
              status);
 }
 

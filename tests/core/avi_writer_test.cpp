@@ -27,7 +27,8 @@ using avitest::FileBytes;
 using avitest::Tag;
 
 std::string Temp(const std::string& name) {
-  return std::string(::testing::TempDir()) + "/avi_writer_" + std::to_string(::getpid()) + "_" + name;
+  return std::string(::testing::TempDir()) + "/avi_writer_" + std::to_string(::getpid()) + "_" +
+         name;
 }
 
 // A picture whose every pixel differs from its neighbours and from the same
@@ -49,11 +50,13 @@ Surface Pattern(int width, int height, int seed) {
 // Blue, green, red of every pixel, rows top first: what ffmpeg gives as bgr24.
 std::string Bgr(const Surface& s) {
   std::string out;
-  for (int i = 0; i < s.width() * s.height(); ++i) out.append(reinterpret_cast<const char*>(s.pixels()) + 4 * i, 3);
+  for (int i = 0; i < s.width() * s.height(); ++i)
+    out.append(reinterpret_cast<const char*>(s.pixels()) + 4 * i, 3);
   return out;
 }
 
-AviStreamOptions Options(const std::string& path, int width, int height, AviPixelFormat format = AviPixelFormat::Bits24) {
+AviStreamOptions Options(const std::string& path, int width, int height,
+                         AviPixelFormat format = AviPixelFormat::Bits24) {
   AviStreamOptions o;
   o.file_name = path;
   o.width = width;
@@ -73,19 +76,32 @@ TEST(AviErrorText, EveryCodeOfTheInterfaceAndNothingElse) {
     std::uint32_t code;
     const char* text;
   } table[] = {
-      {0x80044065, "Формат не поддерживается."}, {0x80044066, "Неправильный формат файла."},
-      {0x80044067, "Нехватает памяти."},         {0x80044068, "Внутреняя ошибка."},
-      {0x80044069, "Неправильный хлаг."},        {0x8004406A, "Неправильные параметры."},
-      {0x8004406B, "Неверный фотмат."},          {0x8004406C, "Неверный Handle."},
+      {0x80044065, "Формат не поддерживается."},
+      {0x80044066, "Неправильный формат файла."},
+      {0x80044067, "Нехватает памяти."},
+      {0x80044068, "Внутреняя ошибка."},
+      {0x80044069, "Неправильный хлаг."},
+      {0x8004406A, "Неправильные параметры."},
+      {0x8004406B, "Неверный фотмат."},
+      {0x8004406C, "Неверный Handle."},
       {0x8004406D, "Фаил создан только для чтения."},
-      {0x8004406E, "Ведется запись в файл."},    {0x8004406F, "Невозможно открыть файл."},
-      {0x80044070, "Неверная компрессия."},      {0x80044071, "Файл без компрессии."},
+      {0x8004406E, "Ведется запись в файл."},
+      {0x8004406F, "Невозможно открыть файл."},
+      {0x80044070, "Неверная компрессия."},
+      {0x80044071, "Файл без компрессии."},
       {0x80044072, "Файл имеет атрибут \"только для чтения\"."},
-      {0x80044073, "Нет данных."},               {0x80044074, "Слишком маленький буффер."},
-      {0x80044075, "Невозможно сжать файл."},    {0x800440C6, "Прерванно пользователем."},
+      {0x80044073, "Нет данных."},
+      {0x80044074, "Слишком маленький буффер."},
+      {0x80044075, "Невозможно сжать файл."},
+      {0x800440C6, "Прерванно пользователем."},
       {0x800440C7, "Неизветная ошибка"},
       // Codes beside the table give an empty text.
-      {0, ""}, {0x80044064, ""}, {0x80044076, ""}, {0x800440C5, ""}, {0x800440C8, ""}, {0x8004406F + 0x100, ""},
+      {0, ""},
+      {0x80044064, ""},
+      {0x80044076, ""},
+      {0x800440C5, ""},
+      {0x800440C8, ""},
+      {0x8004406F + 0x100, ""},
   };
   for (const auto& row : table) EXPECT_EQ(AviErrorText(row.code), row.text) << std::hex << row.code;
 }
@@ -104,7 +120,8 @@ TEST(TAviWriter, TinyFileByHand) {
     const int px[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
     for (int f = 0; f < 3; ++f) {
       for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 3; ++c) s.pixels()[4 * i + c] = static_cast<std::uint8_t>(px[i][c] + 16 * f);
+        for (int c = 0; c < 3; ++c)
+          s.pixels()[4 * i + c] = static_cast<std::uint8_t>(px[i][c] + 16 * f);
       ASSERT_EQ(w.AddFrame(f, s.View()), 0u);
     }
   }
@@ -128,14 +145,14 @@ TEST(TAviWriter, TinyFileByHand) {
   const std::int64_t h = a.strh_at;
   EXPECT_EQ(f.U32(h), Tag("vids"));
   EXPECT_EQ(f.U32(h + 4), Tag("MJPG"));
-  EXPECT_EQ(f.U32(h + 8), 0u);   // flags
-  EXPECT_EQ(f.U32(h + 20), 1u);  // scale
-  EXPECT_EQ(f.U32(h + 24), 7u);  // rate
-  EXPECT_EQ(f.U32(h + 28), 0u);  // start
-  EXPECT_EQ(f.U32(h + 32), 3u);  // length: the frames written
+  EXPECT_EQ(f.U32(h + 8), 0u);    // flags
+  EXPECT_EQ(f.U32(h + 20), 1u);   // scale
+  EXPECT_EQ(f.U32(h + 24), 7u);   // rate
+  EXPECT_EQ(f.U32(h + 28), 0u);   // start
+  EXPECT_EQ(f.U32(h + 32), 3u);   // length: the frames written
   EXPECT_EQ(f.U32(h + 36), 16u);  // suggested buffer: 2 x ((2 x 3 + 3) AND NOT 3)
   EXPECT_EQ(f.U32(h + 40), 5000u);
-  EXPECT_EQ(f.U32(h + 44), 0u);  // sample size
+  EXPECT_EQ(f.U32(h + 44), 0u);                                 // sample size
   EXPECT_EQ(f.At(h + 48, 8), Bytes({0, 0, 0, 0, 1, 0, 1, 0}));  // frame rectangle 0, 0, 1, 1
 
   // Format: a 40-byte bitmap-info header, 24 bits, BI_RGB.
@@ -155,8 +172,9 @@ TEST(TAviWriter, TinyFileByHand) {
     EXPECT_EQ(frames[k].id, Tag("00db"));
     EXPECT_EQ(frames[k].size, 16u);
     const int d = 16 * k;
-    EXPECT_EQ(f.At(frames[k].at + 8, 16), Bytes({7 + d, 8 + d, 9 + d, 10 + d, 11 + d, 12 + d, 0, 0,  //
-                                                  1 + d, 2 + d, 3 + d, 4 + d, 5 + d, 6 + d, 0, 0}));
+    EXPECT_EQ(f.At(frames[k].at + 8, 16),
+              Bytes({7 + d, 8 + d, 9 + d, 10 + d, 11 + d, 12 + d, 0, 0,  //
+                     1 + d, 2 + d, 3 + d, 4 + d, 5 + d, 6 + d, 0, 0}));
   }
 
   // idx1: key frames, offsets from the 'movi' code.
@@ -204,10 +222,10 @@ TEST(TAviWriter, RateOverScale) {
   }
   const FileBytes f(path);
   const avitest::AviLayout a = avitest::WalkAvi(f);
-  EXPECT_EQ(f.U32(a.avih_at), 400000u);     // microseconds per frame
+  EXPECT_EQ(f.U32(a.avih_at), 400000u);          // microseconds per frame
   EXPECT_EQ(f.U32(a.avih_at + 4), 16u * 5 / 2);  // bytes per second
-  EXPECT_EQ(f.U32(a.strh_at + 20), 2u);     // scale
-  EXPECT_EQ(f.U32(a.strh_at + 24), 5u);     // rate
+  EXPECT_EQ(f.U32(a.strh_at + 20), 2u);          // scale
+  EXPECT_EQ(f.U32(a.strh_at + 24), 5u);          // rate
   std::remove(path.c_str());
 }
 
@@ -240,13 +258,15 @@ TEST(TAviWriter, PixelFormatsAsDibRows) {
     EXPECT_EQ(f.U16(a.strf_at + 14), static_cast<int>(row.format));
     EXPECT_EQ(f.U32(a.strf_at + 20), row.row.size());
     EXPECT_EQ(a.riffs[0].frames[0].size, row.row.size());
-    EXPECT_EQ(f.At(a.riffs[0].frames[0].at + 8, row.row.size()), row.row) << static_cast<int>(row.format);
+    EXPECT_EQ(f.At(a.riffs[0].frames[0].at + 8, row.row.size()), row.row)
+        << static_cast<int>(row.format);
     std::remove(path.c_str());
   }
 }
 
 // Checks the OpenDML layout our walker finds against the frames written.
-void ExpectOpenDml(const FileBytes& f, const avitest::AviLayout& a, int frames, std::int64_t riff_limit) {
+void ExpectOpenDml(const FileBytes& f, const avitest::AviLayout& a, int frames,
+                   std::int64_t riff_limit) {
   ASSERT_TRUE(a.problems.empty()) << a.problems.front();
   ASSERT_GE(a.riffs.size(), 2u);
   EXPECT_EQ(a.riffs[0].type, Tag("AVI "));
@@ -268,7 +288,8 @@ void ExpectOpenDml(const FileBytes& f, const avitest::AviLayout& a, int frames, 
     EXPECT_EQ(f.U32(riff.ix_at + 12), riff.frames.size());
     const std::uint64_t base = f.U64(riff.ix_at + 20);
     for (std::size_t k = 0; k < riff.frames.size(); ++k) {
-      EXPECT_EQ(base + f.U32(riff.ix_at + 32 + 8 * k), static_cast<std::uint64_t>(riff.frames[k].at + 8));
+      EXPECT_EQ(base + f.U32(riff.ix_at + 32 + 8 * k),
+                static_cast<std::uint64_t>(riff.frames[k].at + 8));
       EXPECT_EQ(f.U32(riff.ix_at + 36 + 8 * k), riff.frames[k].size);
     }
     // idx1 belongs to the first RIFF only.
@@ -302,7 +323,8 @@ TEST(TAviWriter, OpenDmlRiffsPlayToTheEnd) {
   auto probe = avitest::Probe(path);
   EXPECT_EQ(probe["nb_read_frames"], std::to_string(frames)) << probe["error"];
   int status = -1;
-  EXPECT_TRUE(avitest::DecodeAll(path, "bgr24", &status) == expected) << "frames out of order or damaged";
+  EXPECT_TRUE(avitest::DecodeAll(path, "bgr24", &status) == expected)
+      << "frames out of order or damaged";
   EXPECT_EQ(status, 0);
   std::remove(path.c_str());
 }
@@ -320,7 +342,8 @@ TEST(TAviWriter, BeyondOneGibReadToTheLastFrame) {
       const std::uint8_t px[4] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k),
                                   static_cast<std::uint8_t>(k * 2), 0};
       for (int x = 0; x < size; ++x) std::memcpy(s.pixels() + 4 * x, px, 4);
-      for (int y = 1; y < size; ++y) std::memcpy(s.pixels() + s.stride() * y, s.pixels(), s.stride());
+      for (int y = 1; y < size; ++y)
+        std::memcpy(s.pixels() + s.stride() * y, s.pixels(), s.stride());
       ASSERT_EQ(w.AddFrame(k, s.View()), 0u) << k;
     }
     ASSERT_EQ(w.Close(), 0u);
@@ -332,8 +355,10 @@ TEST(TAviWriter, BeyondOneGibReadToTheLastFrame) {
   }
   // ffprobe meets every packet; ffmpeg seeks through the index to the last
   // frame and decodes it.
-  const std::string packets = avitest::Run("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
-                                           "stream=nb_read_packets -of csv=p=0 '" + path + "'");
+  const std::string packets = avitest::Run(
+      "ffprobe -v error -count_packets -select_streams v:0 -show_entries "
+      "stream=nb_read_packets -of csv=p=0 '" +
+      path + "'");
   EXPECT_EQ(packets, std::to_string(frames) + "\n");
   const std::string last = avitest::Run("ffmpeg -v error -ss 19.8 -i '" + path +
                                         "' -frames:v 1 -f rawvideo -pix_fmt bgr24 - 2>/dev/null");
@@ -368,7 +393,8 @@ TEST(TAviWriter, EveryCodecReadsBack) {
     EXPECT_EQ(f.U32(a.strf_at + 16), static_cast<std::uint32_t>(codec.handler));
     for (const auto& chunk : a.riffs[0].frames) EXPECT_EQ(chunk.id, Tag("00dc"));
     auto probe = avitest::Probe(path);
-    EXPECT_EQ(probe["codec_tag_string"], avitest::TagText(static_cast<std::uint32_t>(codec.handler)));
+    EXPECT_EQ(probe["codec_tag_string"],
+              avitest::TagText(static_cast<std::uint32_t>(codec.handler)));
     EXPECT_EQ(probe["nb_read_frames"], std::to_string(frames)) << probe["error"];
     int status = -1;
     const std::string decoded = avitest::DecodeAll(path, "bgr24", &status);
@@ -379,7 +405,8 @@ TEST(TAviWriter, EveryCodecReadsBack) {
     } else {
       double sum = 0;
       for (std::size_t i = 0; i < decoded.size(); ++i)
-        sum += std::abs(static_cast<std::uint8_t>(decoded[i]) - static_cast<std::uint8_t>(expected[i]));
+        sum += std::abs(static_cast<std::uint8_t>(decoded[i]) -
+                        static_cast<std::uint8_t>(expected[i]));
       // Motion JPEG at the stream's quality: close, not exact.
       EXPECT_LT(sum / static_cast<double>(decoded.size()), 12.0) << codec.name;
     }
@@ -425,12 +452,16 @@ TEST(TAviWriter, RefusedTargetsAreLeftAlone) {
     int system_error;
   } table[] = {
       {recording, avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsRecording, 0},
-      {dir + "/./rec.wq", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsRecording, 0},
-      {dir + "/link.avi", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsRecording, 0},
-      {dir + "/hard.avi", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsRecording, 0},
+      {dir + "/./rec.wq", avierr::kFileOpen, "Невозможно открыть файл.",
+       AviCause::TargetIsRecording, 0},
+      {dir + "/link.avi", avierr::kFileOpen, "Невозможно открыть файл.",
+       AviCause::TargetIsRecording, 0},
+      {dir + "/hard.avi", avierr::kFileOpen, "Невозможно открыть файл.",
+       AviCause::TargetIsRecording, 0},
       // Refused before anything else, also for root.
       {read_only, 0, "Невозможно открыть файл!!!", AviCause::TargetRefused, 0},
-      {dir + "/no/such/folder.avi", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::CannotCreate, ENOENT},
+      {dir + "/no/such/folder.avi", avierr::kFileOpen, "Невозможно открыть файл.",
+       AviCause::CannotCreate, ENOENT},
       {dir, avierr::kFileOpen, "Невозможно открыть файл.", AviCause::TargetIsFolder, EISDIR},
       {"", avierr::kFileOpen, "Невозможно открыть файл.", AviCause::NoFileName, 0},
   };

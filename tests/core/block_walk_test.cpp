@@ -2,9 +2,9 @@
 // export meets for each arrangement of the marks.
 #include <gtest/gtest.h>
 
-#include "core/player/read_step.h"
 #include "core/export/block_walk.h"
 #include "core/player/playback_engine.h"
+#include "core/player/read_step.h"
 #include "recording_builder.h"
 
 #include "fake_host.h"
@@ -17,7 +17,8 @@ using QuietHost = test::StubHost;
 // 20 monochrome records of 2 Units, Unit 2k holding record k (counter k).
 std::unique_ptr<RecordingSource> TwentyRecords() {
   std::vector<std::uint8_t> bytes(40 * kPackedUnitSize, 0);
-  for (int k = 0; k < 20; ++k) test::PutHeader(bytes, 2LL * k * kPackedUnitSize, test::MakeHeader(0x00, 5, k));
+  for (int k = 0; k < 20; ++k)
+    test::PutHeader(bytes, 2LL * k * kPackedUnitSize, test::MakeHeader(0x00, 5, k));
   auto source = test::MemorySource(bytes);
   source->Open("walk.wq", false);
   return source;
@@ -58,7 +59,8 @@ TEST(BlockRangeWalk, CoversWhatTheMarksSay) {
       {"start only: to the end", 10, 0, Range(5, 20)},
       {"end only: from the start", 0, 10, Range(0, 5)},
       {"start before end", 4, 12, Range(2, 6)},
-      {"end before start: wraps round the end", 30, 6, [] {
+      {"end before start: wraps round the end", 30, 6,
+       [] {
          auto v = Range(15, 20);
          for (int k : Range(0, 3)) v.push_back(k);
          return v;

@@ -18,18 +18,18 @@ TEST(Bmp, HeadersAndBottomUpRowsWithAnOpaqueFourthByte) {
   // Two rows of two pixels, each row followed by 4 bytes of padding (stride
   // 12); the fourth bytes hold what a drawing surface leaves there (0, 0x80).
   const std::vector<std::uint8_t> pixels = {
-      1, 2,  3,  0, 4,  5,  6,  0x80, 0xEE, 0xEE, 0xEE, 0xEE,  // top row
-      7, 8,  9,  0, 10, 11, 12, 0,    0xEE, 0xEE, 0xEE, 0xEE,  // bottom row
+      1, 2, 3, 0, 4,  5,  6,  0x80, 0xEE, 0xEE, 0xEE, 0xEE,  // top row
+      7, 8, 9, 0, 10, 11, 12, 0,    0xEE, 0xEE, 0xEE, 0xEE,  // bottom row
   };
   const std::vector<std::uint8_t> want = {
-      'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header: size 70, pixels at 54
-      40, 0, 0, 0,                                    // info header size
-      2, 0, 0, 0, 2, 0, 0, 0,                         // width 2, height 2 (bottom-up)
-      1, 0, 32, 0,                                    // one plane, 32 bits
-      0, 0, 0, 0, 16, 0, 0, 0,                        // BI_RGB, 16 bytes of pixels
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // resolution, palette
-      7, 8, 9, 255, 10, 11, 12, 255,                  // bottom row first
-      1, 2, 3, 255, 4, 5, 6, 255,
+      'B', 'M', 70, 0,   0,  0,  0,  0,   0, 0, 54, 0, 0, 0,  // file header: size 70, pixels at 54
+      40,  0,   0,  0,                                        // info header size
+      2,   0,   0,  0,   2,  0,  0,  0,                       // width 2, height 2 (bottom-up)
+      1,   0,   32, 0,                                        // one plane, 32 bits
+      0,   0,   0,  0,   16, 0,  0,  0,                       // BI_RGB, 16 bytes of pixels
+      0,   0,   0,  0,   0,  0,  0,  0,   0, 0, 0,  0, 0, 0, 0, 0,  // resolution, palette
+      7,   8,   9,  255, 10, 11, 12, 255,                           // bottom row first
+      1,   2,   3,  255, 4,  5,  6,  255,
   };
   EXPECT_EQ(EncodeBmp32(pixels.data(), 2, 2, 12), want);
 }

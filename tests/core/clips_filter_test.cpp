@@ -18,9 +18,9 @@ TEST(FilterFields, TimeTextsReadAsSecondsOfTheDay) {
     int seconds;  // -1: not a time
   };
   const std::vector<Case> cases = {
-      {"00:00", 0},      {"23:59", 86340},  {" 9:05", 32700}, {"9:05", 32700},   {"09:05", 32700},
-      {"24:00", -1},     {"12:60", -1},     {"  :  ", -1},    {"12:7_", -1},     {"", -1},
-      {"1205", -1},      {"12:05:30", -1},  {"-1:00", -1},    {"123:00", -1},
+      {"00:00", 0},  {"23:59", 86340}, {" 9:05", 32700}, {"9:05", 32700}, {"09:05", 32700},
+      {"24:00", -1}, {"12:60", -1},    {"  :  ", -1},    {"12:7_", -1},   {"", -1},
+      {"1205", -1},  {"12:05:30", -1}, {"-1:00", -1},    {"123:00", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -85,7 +85,8 @@ TEST(FilterRules, AnyBoxesEnableTheirGroups) {
   // "Любая" date back on: boxes and fields disabled, the ticks stay.
   d.cbDateAny = true;
   ApplyFilterRules(d, FilterBox::Any, kToday);
-  EXPECT_FALSE(d.cbDateFromEnabled || d.cbDateToEnabled || d.DateEditFromEnabled || d.DateEditToEnabled);
+  EXPECT_FALSE(d.cbDateFromEnabled || d.cbDateToEnabled || d.DateEditFromEnabled ||
+               d.DateEditToEnabled);
   EXPECT_TRUE(d.cbDateFrom && d.cbDateTo);
 }
 
@@ -162,8 +163,8 @@ TEST(FillList, BoundsComeFromTheEnabledFieldsOnly) {
   d.cbTimeTo = true;
   ApplyFilterRules(d, FilterBox::Other, kToday);
   d.DateEditFrom = "05.03.2012";
-  d.DateEditTo = "06.03.2012";   // its box is off: not used
-  d.mEditTimeFrom = "07:00";     // likewise
+  d.DateEditTo = "06.03.2012";  // its box is off: not used
+  d.mEditTimeFrom = "07:00";    // likewise
   d.seStepValue = 20000;
   SearchSettings s;
   FillList(d, s);

@@ -15,8 +15,8 @@
 #include "core/clips/search_pass.h"
 #include "core/player/playback_engine.h"
 #include "core/recording/layout.h"
-#include "core/sample/sample_generator.h"
 #include "core/recording/source.h"
+#include "core/sample/sample_generator.h"
 #include "recording_builder.h"
 #include "temp_files.h"
 
@@ -60,7 +60,8 @@ SampleSummary GenerateToFile(const SampleOptions& options, const std::string& pa
   MemorySampleSink sink;
   const SampleSummary summary = GenerateSample(options, sink);
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(sink.Bytes().data()), static_cast<std::streamsize>(sink.Bytes().size()));
+      .write(reinterpret_cast<const char*>(sink.Bytes().data()),
+             static_cast<std::streamsize>(sink.Bytes().size()));
   return summary;
 }
 
@@ -174,7 +175,10 @@ TEST(LastClip, SmallSources) {
     std::int32_t expected;  // Unit of the newest record found; -1: none
   };
   const std::vector<Case> cases = {
-      {"fewer Units than samples: every Unit is looked at", 8, {{0, 5}, {2, 9}, {4, 50}, {6, 70}}, 6},
+      {"fewer Units than samples: every Unit is looked at",
+       8,
+       {{0, 5}, {2, 9}, {4, 50}, {6, 70}},
+       6},
       {"the newest record first", 8, {{0, 70}, {2, 9}, {4, 50}, {6, 5}}, 0},
       {"counters compare unsigned", 8, {{0, 0xFFFFFFF0u}, {2, 5}}, 0},
       {"equal counters: the first met", 8, {{0, 7}, {2, 7}}, 0},
@@ -185,7 +189,8 @@ TEST(LastClip, SmallSources) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(c.units) * kUnit, 0);
-    for (const auto& [unit, counter] : c.records) test::PutHeader(bytes, unit * kUnit, test::MakeHeader(0, 5, counter));
+    for (const auto& [unit, counter] : c.records)
+      test::PutHeader(bytes, unit * kUnit, test::MakeHeader(0, 5, counter));
     std::vector<std::int64_t> log;
     Player player(std::make_unique<RecordingSource>(
         [&](const std::string&) { return std::make_unique<LoggingStream>(bytes, &log); }));

@@ -33,8 +33,20 @@ TEST(ClipRows, AnEntryShowsItsHeaderInTheFourteenColumns) {
   FrameHeader h = Header(0x00);
   h.SetCounters({1, 22, 333, 4444, 65535});  // the counter view overlaps the GPS bytes
   const auto texts = ClipRowTexts(Entry(h));
-  const std::array<std::string, kClipColumnCount> expected = {
-      "07.03.12  14:05:09", "12", "87", "Timer   ", "", "1", "22", "333", "4444", "65535", "1", "B/W", "12", "100"};
+  const std::array<std::string, kClipColumnCount> expected = {"07.03.12  14:05:09",
+                                                              "12",
+                                                              "87",
+                                                              "Timer   ",
+                                                              "",
+                                                              "1",
+                                                              "22",
+                                                              "333",
+                                                              "4444",
+                                                              "65535",
+                                                              "1",
+                                                              "B/W",
+                                                              "12",
+                                                              "100"};
   EXPECT_EQ(texts, expected);
   EXPECT_EQ(ClipCellText(Entry(Header(0x00)), ClipColumn::Gps), "+");
 }
@@ -47,21 +59,30 @@ TEST(ClipRows, CellsThatDependOnOneField) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"109 m: no whole tenth of a km worth showing", [](FrameHeader& h) { h.SetDistance(109); }, ClipColumn::Km, ""},
+      {"109 m: no whole tenth of a km worth showing", [](FrameHeader& h) { h.SetDistance(109); },
+       ClipColumn::Km, ""},
       {"110 m", [](FrameHeader& h) { h.SetDistance(110); }, ClipColumn::Km, "0"},
       {"12345 m", [](FrameHeader& h) { h.SetDistance(12345); }, ClipColumn::Km, "12"},
       {"0 m", [](FrameHeader& h) { h.SetDistance(0); }, ClipColumn::Km, ""},
-      {"channel 3, multi-channel", [](FrameHeader& h) { h.SetFlags(0x06); }, ClipColumn::Channel, "3(д)"},
-      {"channel 2, multi-channel", [](FrameHeader& h) { h.SetFlags(0x05); }, ClipColumn::Channel, "2(д)"},
+      {"channel 3, multi-channel", [](FrameHeader& h) { h.SetFlags(0x06); }, ClipColumn::Channel,
+       "3(д)"},
+      {"channel 2, multi-channel", [](FrameHeader& h) { h.SetFlags(0x05); }, ClipColumn::Channel,
+       "2(д)"},
       {"colour channel 1", [](FrameHeader& h) { h.SetFlags(0x40); }, ClipColumn::Channel, "1"},
       {"colour record", [](FrameHeader& h) { h.SetFlags(0x40); }, ClipColumn::Clip, "RGB"},
       {"channel 4", [](FrameHeader& h) { h.SetFlags(0x03); }, ClipColumn::Channel, "4"},
       {"cause 0", [](FrameHeader& h) { h.SetCause(0); }, ClipColumn::Cause, "--------"},
-      {"cause 2 keeps its blanks", [](FrameHeader& h) { h.SetCause(2); }, ClipColumn::Cause, "Motion  "},
-      {"cause 5, as the titles call it", [](FrameHeader& h) { h.SetCause(5); }, ClipColumn::Cause, "Duplet  "},
+      {"cause 2 keeps its blanks", [](FrameHeader& h) { h.SetCause(2); }, ClipColumn::Cause,
+       "Motion  "},
+      {"cause 5, as the titles call it", [](FrameHeader& h) { h.SetCause(5); }, ClipColumn::Cause,
+       "Duplet  "},
       {"cause 9", [](FrameHeader& h) { h.SetCause(9); }, ClipColumn::Cause, ""},
-      {"no GPS fix", [](FrameHeader& h) { h.SetGpsChars("         ", "          "); }, ClipColumn::Gps, ""},
-      {"date of the year 2000", [](FrameHeader& h) { h.SetDateTime(DateTime{2000, 12, 31, 0, 0, 0}); },
+      {"no GPS fix", [](FrameHeader& h) { h.SetGpsChars("         ", "          "); },
+       ClipColumn::Gps, ""},
+      {"date of the year 2000",
+       [](FrameHeader& h) {
+         h.SetDateTime(DateTime{2000, 12, 31, 0, 0, 0});
+       },
        ClipColumn::DateTime, "31.12.00  00:00:00"},
       {"speed 0", [](FrameHeader& h) { h.SetSpeed(0); }, ClipColumn::Speed, "0"},
   };
@@ -141,7 +162,8 @@ TEST(ClipSorting, KeysOfTheColumns) {
       {ClipColumn::Km, [](TAItem& e, int k) { e.Distance10 = k * 1000; }},
       {ClipColumn::Speed, [](TAItem& e, int k) { e.SpeedValue = static_cast<std::uint8_t>(k); }},
       {ClipColumn::Cause, [](TAItem& e, int k) { e.CauseCode = static_cast<std::uint8_t>(k); }},
-      {ClipColumn::Channel, [](TAItem& e, int k) { e.ChannelFlags = static_cast<std::uint8_t>(k); }},
+      {ClipColumn::Channel,
+       [](TAItem& e, int k) { e.ChannelFlags = static_cast<std::uint8_t>(k); }},
   };
   const std::vector<int> keys = {3, 0, 5, 1};
   for (const Case& c : cases) {

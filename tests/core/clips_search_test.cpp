@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -18,10 +18,10 @@
 
 #include "core/clips/search_pass.h"
 #include "core/clips/search_settings.h"
-#include "fake_host.h"
 #include "core/player/playback_engine.h"
 #include "core/recording/layout.h"
 #include "core/recording/source.h"
+#include "fake_host.h"
 #include "recording_builder.h"
 #include "test_json.h"
 
@@ -62,7 +62,8 @@ using Host = test::StubHost;
 
 // An opened recording with its engine, as the main window holds them.
 struct Player {
-  explicit Player(std::unique_ptr<RecordingSource> s) : source(std::move(s)), engine(*source, host) {
+  explicit Player(std::unique_ptr<RecordingSource> s)
+      : source(std::move(s)), engine(*source, host) {
     host.engine = &engine;
     source->Open("clips.wq", false);
     engine.OnSourceOpened();
@@ -294,7 +295,8 @@ TEST(SearchPass, NumbersCountTheFramesThatPassedTheModesFirstTests) {
     for (const TAItem& e : index) numbers[mode_b].push_back(e.Number);
   }
   EXPECT_EQ(numbers[false], (std::vector<std::int32_t>{1, 2, 5, 6, 7}));
-  EXPECT_EQ(numbers[true], (std::vector<std::int32_t>{3}));  // 06:00 (61 km/h), 12:30 (255), 22:00 (59)
+  EXPECT_EQ(numbers[true],
+            (std::vector<std::int32_t>{3}));  // 06:00 (61 km/h), 12:30 (255), 22:00 (59)
 }
 
 TEST(SearchPass, EveryConformanceRecordWithStepOne) {
@@ -307,7 +309,8 @@ TEST(SearchPass, EveryConformanceRecordWithStepOne) {
   }());
   for (const auto& file : manifest["files"].AsArray()) {
     SCOPED_TRACE(file["file"].AsString());
-    std::ifstream in(std::string(WQ_TEST_DATA_DIR) + "/" + file["file"].AsString(), std::ios::binary);
+    std::ifstream in(std::string(WQ_TEST_DATA_DIR) + "/" + file["file"].AsString(),
+                     std::ios::binary);
     Player player(test::MemorySource({std::istreambuf_iterator<char>(in), {}}));
     SearchSettings settings;
     settings.FillBySpeedCamera = true;
@@ -330,7 +333,8 @@ TEST(SearchPass, EveryConformanceRecordWithStepOne) {
 // A memory stream that logs where each read starts and how much it asks for.
 class LoggingStream : public MemoryStream {
  public:
-  LoggingStream(std::vector<std::uint8_t> bytes, std::vector<std::pair<std::int64_t, std::size_t>>* log)
+  LoggingStream(std::vector<std::uint8_t> bytes,
+                std::vector<std::pair<std::int64_t, std::size_t>>* log)
       : MemoryStream(std::move(bytes)), m_log(log) {}
   std::size_t Read(void* buffer, std::size_t count) override {
     m_log->emplace_back(Position(), count);
@@ -357,25 +361,48 @@ TEST(SearchPass, JumpsStepRecordsOfTheExaminedFramesLength) {
     return f;
   };
   const std::vector<JumpCase> cases = {
-      {"monochrome records, step 2", 12, {mono(0), mono(2), mono(4), mono(6), mono(8), mono(10)}, 2, {0, 4, 8}, {0, 4, 8}},
-      {"colour records, step 2", 18, {colour(0), colour(3), colour(6), colour(9), colour(12), colour(15)}, 2,
-       {0, 6, 12}, {0, 6, 12}},
+      {"monochrome records, step 2",
+       12,
+       {mono(0), mono(2), mono(4), mono(6), mono(8), mono(10)},
+       2,
+       {0, 4, 8},
+       {0, 4, 8}},
+      {"colour records, step 2",
+       18,
+       {colour(0), colour(3), colour(6), colour(9), colour(12), colour(15)},
+       2,
+       {0, 6, 12},
+       {0, 6, 12}},
       // A colour frame followed by monochrome ones: the jump of two colour
       // records lands on the second Unit of a monochrome record, which fails,
       // and the pass goes on Unit by Unit.
-      {"colour then monochrome, step 2", 13, {colour(0), mono(3), mono(5), mono(7), mono(9), mono(11)}, 2,
-       {0, 6, 7, 11}, {0, 7, 11}},
+      {"colour then monochrome, step 2",
+       13,
+       {colour(0), mono(3), mono(5), mono(7), mono(9), mono(11)},
+       2,
+       {0, 6, 7, 11},
+       {0, 7, 11}},
       // Monochrome then colour: the jump falls short into the record before.
-      {"monochrome then colour, step 3", 16, {mono(0), mono(2), colour(4), colour(7), colour(10), colour(13)}, 3,
-       {0, 6, 7}, {0, 7}},
-      {"invalid Units moved over one by one", 9, {mono(3), mono(5), mono(7)}, 1, {0, 1, 2, 3, 5, 7}, {3, 5, 7}},
+      {"monochrome then colour, step 3",
+       16,
+       {mono(0), mono(2), colour(4), colour(7), colour(10), colour(13)},
+       3,
+       {0, 6, 7},
+       {0, 7}},
+      {"invalid Units moved over one by one",
+       9,
+       {mono(3), mono(5), mono(7)},
+       1,
+       {0, 1, 2, 3, 5, 7},
+       {3, 5, 7}},
       {"a header in the last, short Unit", 4, {mono(0), mono(3)}, 1, {0, 2, 3}, {0, 3}},
   };
   for (const JumpCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::pair<std::int64_t, std::size_t>> log;
     auto bytes = Build(c.units, c.frames);
-    if (std::string(c.name) == "a header in the last, short Unit") bytes.resize(bytes.size() - 1000);
+    if (std::string(c.name) == "a header in the last, short Unit")
+      bytes.resize(bytes.size() - 1000);
     auto source = std::make_unique<RecordingSource>(
         [&](const std::string&) { return std::make_unique<LoggingStream>(bytes, &log); });
     Player player(std::move(source));
@@ -427,26 +454,67 @@ TEST(SearchPass, CameraLeftOutIsFollowedByUpToThreeNextRecords) {
   const std::vector<CameraCase> cases = {
       // Step 4 on four cameras meets camera 1 at every jump; the record
       // after it is camera 2, and the jumps go on from there.
-      {"camera 2, step 4", four, 48, 4, {false, true, false, false},
-       UnitsOfRecords({0, 1, 5, 9, 13, 17, 21}), UnitsOfRecords({1, 5, 9, 13, 17, 21}), {2, 3, 4, 5, 6, 7}},
-      {"camera 4, step 4", four, 48, 4, {false, false, false, true},
-       UnitsOfRecords({0, 1, 2, 3, 7, 11, 15, 19, 23}), UnitsOfRecords({3, 7, 11, 15, 19, 23}),
+      {"camera 2, step 4",
+       four,
+       48,
+       4,
+       {false, true, false, false},
+       UnitsOfRecords({0, 1, 5, 9, 13, 17, 21}),
+       UnitsOfRecords({1, 5, 9, 13, 17, 21}),
+       {2, 3, 4, 5, 6, 7}},
+      {"camera 4, step 4",
+       four,
+       48,
+       4,
+       {false, false, false, true},
+       UnitsOfRecords({0, 1, 2, 3, 7, 11, 15, 19, 23}),
+       UnitsOfRecords({3, 7, 11, 15, 19, 23}),
        {4, 5, 6, 7, 8, 9}},
-      {"cameras 2 and 3, step 8", four, 48, 8, {false, true, true, false}, UnitsOfRecords({0, 1, 9, 17}),
-       UnitsOfRecords({1, 9, 17}), {2, 3, 4}},
+      {"cameras 2 and 3, step 8",
+       four,
+       48,
+       8,
+       {false, true, true, false},
+       UnitsOfRecords({0, 1, 9, 17}),
+       UnitsOfRecords({1, 9, 17}),
+       {2, 3, 4}},
       // Every camera chosen: the plain jumps.
-      {"all cameras, step 4", four, 48, 4, {true, true, true, true}, UnitsOfRecords({0, 4, 8, 12, 16, 20}),
-       UnitsOfRecords({0, 4, 8, 12, 16, 20}), {1, 2, 3, 4, 5, 6}},
+      {"all cameras, step 4",
+       four,
+       48,
+       4,
+       {true, true, true, true},
+       UnitsOfRecords({0, 4, 8, 12, 16, 20}),
+       UnitsOfRecords({0, 4, 8, 12, 16, 20}),
+       {1, 2, 3, 4, 5, 6}},
       // Step 1 examines every record in turn either way.
-      {"camera 2, step 1", four, 48, 1, {false, true, false, false},
-       UnitsOfRecords({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}),
-       UnitsOfRecords({1, 5, 9, 13, 17, 21}), {2, 6, 10, 14, 18, 22}},
+      {"camera 2, step 1",
+       four,
+       48,
+       1,
+       {false, true, false, false},
+       UnitsOfRecords(
+           {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}),
+       UnitsOfRecords({1, 5, 9, 13, 17, 21}),
+       {2, 6, 10, 14, 18, 22}},
       // No record of camera 3 ever comes: three records follow each jump.
-      {"camera 3 of a two-camera recording, step 4", Interleaved(24, 2), 48, 4, {false, false, true, false},
-       UnitsOfRecords({0, 1, 2, 3, 7, 8, 9, 10, 14, 15, 16, 17, 21, 22, 23}), {}, {}},
+      {"camera 3 of a two-camera recording, step 4",
+       Interleaved(24, 2),
+       48,
+       4,
+       {false, false, true, false},
+       UnitsOfRecords({0, 1, 2, 3, 7, 8, 9, 10, 14, 15, 16, 17, 21, 22, 23}),
+       {},
+       {}},
       // Forward stepping moves over an invalid Unit to the next record.
-      {"an invalid Unit before the next record", {{0, 1}, {3, 2}, {5, 3}, {7, 4}, {9, 1}, {11, 2}}, 13, 4,
-       {false, true, false, false}, {0, 2, 3, 11}, {3, 11}, {2, 3}},
+      {"an invalid Unit before the next record",
+       {{0, 1}, {3, 2}, {5, 3}, {7, 4}, {9, 1}, {11, 2}},
+       13,
+       4,
+       {false, true, false, false},
+       {0, 2, 3, 11},
+       {3, 11},
+       {2, 3}},
   };
   for (const CameraCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -477,15 +545,18 @@ TEST(SearchPass, CameraLeftOutIsFollowedByUpToThreeNextRecords) {
 // zeros elsewhere.
 class SparseStream : public ByteStream {
  public:
-  SparseStream(std::int64_t size, std::map<std::int64_t, FrameHeader> records, std::vector<std::int64_t>* log)
+  SparseStream(std::int64_t size, std::map<std::int64_t, FrameHeader> records,
+               std::vector<std::int64_t>* log)
       : m_size(size), m_records(std::move(records)), m_log(log) {}
   std::int64_t Size() override { return m_size; }
   std::size_t Read(void* buffer, std::size_t count) override {
     m_log->push_back(m_position);
-    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(m_size - m_position, 0, static_cast<std::int64_t>(count)));
+    const auto n = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(m_size - m_position, 0, static_cast<std::int64_t>(count)));
     std::memset(buffer, 0, n);
     for (const auto& [at, header] : m_records) {
-      if (at == m_position && n >= kHeaderSectors * kSectorSize) header.Scatter(static_cast<std::uint8_t*>(buffer));
+      if (at == m_position && n >= kHeaderSectors * kSectorSize)
+        header.Scatter(static_cast<std::uint8_t*>(buffer));
     }
     m_position += static_cast<std::int64_t>(n);
     return n;
@@ -545,11 +616,12 @@ TEST(SearchPass, StopEndsThePassWithThePartialList) {
   };
   SearchSettings settings;
   ClipIndex index;
-  const SearchOutcome outcome = StartSearch(player.engine, player.host, settings, index, [](SearchSettings& s) {
-    FilterDialogState dialog;
-    dialog.seStepValue = 1;
-    FillList(dialog, s);
-  });
+  const SearchOutcome outcome =
+      StartSearch(player.engine, player.host, settings, index, [](SearchSettings& s) {
+        FilterDialogState dialog;
+        dialog.seStepValue = 1;
+        FillList(dialog, s);
+      });
   EXPECT_TRUE(outcome.ran);
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(UnitsOf(index), (std::vector<std::int32_t>{0, 2, 4}));
@@ -591,11 +663,12 @@ TEST(SearchPass, WithoutAModeOnlyEmptiesTheIndex) {
   SearchSettings settings;
   int filter_calls = 0;
   // The dialog closed by its close box: no mode.
-  const SearchOutcome outcome = StartSearch(player.engine, player.host, settings, index, [&](SearchSettings& s) {
-    ++filter_calls;
-    EXPECT_FALSE(s.FillBySpeedCamera || s.FillByDateTime);
-    EXPECT_TRUE(player.engine.Busy());
-  });
+  const SearchOutcome outcome =
+      StartSearch(player.engine, player.host, settings, index, [&](SearchSettings& s) {
+        ++filter_calls;
+        EXPECT_FALSE(s.FillBySpeedCamera || s.FillByDateTime);
+        EXPECT_TRUE(player.engine.Busy());
+      });
   EXPECT_EQ(filter_calls, 1);
   EXPECT_FALSE(outcome.ran);
   EXPECT_TRUE(index.empty());
@@ -654,8 +727,8 @@ TEST(SearchPass, RefusedWhileAnotherLongCommandIsBusy) {
   ClipIndex index(2);
   SearchSettings settings;
   bool asked = false;
-  const SearchOutcome outcome =
-      StartSearch(player.engine, player.host, settings, index, [&](SearchSettings&) { asked = true; });
+  const SearchOutcome outcome = StartSearch(player.engine, player.host, settings, index,
+                                            [&](SearchSettings&) { asked = true; });
   EXPECT_FALSE(asked);
   EXPECT_FALSE(outcome.ran);
   EXPECT_EQ(index.size(), 2u);

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "each_simd_level.h"
-#include "md5.h"
 #include "core/platform/simd.h"
 #include "core/recording/date_time.h"
 #include "core/recording/decoder.h"
 #include "core/recording/frame_header.h"
 #include "core/recording/frame_walk.h"
 #include "core/recording/source.h"
+#include "each_simd_level.h"
+#include "md5.h"
 #include "test_json.h"
 
 namespace wq {
@@ -141,7 +141,8 @@ TEST(Conformance, EveryRecordOfEveryFile) {
 
     std::string met_units, want_units;
     for (const auto& m : met) met_units.append(1, ' ').append(std::to_string(m.unit));
-    for (const auto& f : frames) want_units.append(1, ' ').append(std::to_string(f["unit"].AsInt()));
+    for (const auto& f : frames)
+      want_units.append(1, ' ').append(std::to_string(f["unit"].AsInt()));
     ASSERT_EQ(met_units, want_units) << "the walk met frame records at other Units";
 
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -168,11 +169,13 @@ TEST(ConformanceHelpers, Md5KnownDigests) {
        "57edf4a22be3c955ac49da2e2107b67a"},
       {std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
   };
-  for (const auto& [text, digest] : cases) EXPECT_EQ(wqtest::Md5Hex(text.data(), text.size()), digest) << text;
+  for (const auto& [text, digest] : cases)
+    EXPECT_EQ(wqtest::Md5Hex(text.data(), text.size()), digest) << text;
 }
 
 TEST(ConformanceHelpers, JsonReader) {
-  const Json doc = Json::Parse(R"( {"a": [1, -2.5e1, true, false, null], "s": "x\"\u00e9\n", "o": {}} )");
+  const Json doc =
+      Json::Parse(R"( {"a": [1, -2.5e1, true, false, null], "s": "x\"\u00e9\n", "o": {}} )");
   const auto& a = doc["a"].AsArray();
   ASSERT_EQ(a.size(), 5u);
   EXPECT_EQ(a[0].AsInt(), 1);

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "each_simd_level.h"
 #include "core/platform/simd.h"
 #include "core/recording/decoder.h"
 #include "core/recording/decoder_kernels.h"
 #include "core/recording/decoder_tables.h"
 #include "core/recording/layout.h"
+#include "each_simd_level.h"
 
 namespace wq {
 namespace {
@@ -44,17 +44,24 @@ struct Bgr {
 };
 Bgr ExpectedPixel(int y, int u, int v) {
   const int t = LumaT(y);
-  return {ColourByte(t, CbBlue(u)), ColourByte(t, -CbGreen(u) - CrGreen(v)), ColourByte(t, CrRed(v))};
+  return {ColourByte(t, CbBlue(u)), ColourByte(t, -CbGreen(u) - CrGreen(v)),
+          ColourByte(t, CrRed(v))};
 }
 
 // Level i of a block: L0 + round(i (L3 - L0) / 3).
-int Level(int l0, int l3, int i) { return l0 + static_cast<int>(std::nearbyint(i * (l3 - l0) / 3.0)); }
+int Level(int l0, int l3, int i) {
+  return l0 + static_cast<int>(std::nearbyint(i * (l3 - l0) / 3.0));
+}
 
 // ---------------------------------------------------------------------------
 // Hand-built frame records, laid out byte by byte at the format's positions.
 
-Bytes PackedRecord(bool colour, std::uint8_t fill = 0) { return Bytes(RecordBytes(colour, false), fill); }
-Bytes UnpackedRecord(bool colour, std::uint8_t fill = 0) { return Bytes(RecordBytes(colour, true), fill); }
+Bytes PackedRecord(bool colour, std::uint8_t fill = 0) {
+  return Bytes(RecordBytes(colour, false), fill);
+}
+Bytes UnpackedRecord(bool colour, std::uint8_t fill = 0) {
+  return Bytes(RecordBytes(colour, true), fill);
+}
 
 // Block row R (sector R), block column C of the packed luma.
 void PutLumaBlock(Bytes& record, int row, int column, const Block& block) {
@@ -62,7 +69,8 @@ void PutLumaBlock(Bytes& record, int row, int column, const Block& block) {
 }
 // Block j of sector S of a packed chroma plane (0 Cb at 32768, 1 Cr at 40960).
 void PutChromaBlock(Bytes& record, int plane, int sector, int j, const Block& block) {
-  std::memcpy(record.data() + (plane == 0 ? 32768 : 40960) + sector * 512 + 2 + j * 6, block.data(), 6);
+  std::memcpy(record.data() + (plane == 0 ? 32768 : 40960) + sector * 512 + 2 + j * 6, block.data(),
+              6);
 }
 // Unpacked luma sample n = row x 340 + column: payload byte n of sectors 0..
 void PutUnpackedLuma(Bytes& record, int row, int column, std::uint8_t value) {
@@ -112,7 +120,9 @@ TEST(DecoderTables, StatedEntries) {
     int y, t;
   };
   for (auto [y, t] : {LumaCase{0, 64}, {16, 64}, {20, 65}, {128, 96}, {235, 127}, {255, 127}})
-    EXPECT_EQ(tables.luma[y], (ConversionEntry{std::uint8_t(t), std::uint8_t(t), std::uint8_t(t), 0})) << y;
+    EXPECT_EQ(tables.luma[y],
+              (ConversionEntry{std::uint8_t(t), std::uint8_t(t), std::uint8_t(t), 0}))
+        << y;
   // Negative offsets are stored as 256 - n.
   struct ChromaCase {
     const char* name;
@@ -172,7 +182,8 @@ TEST(PackedDecoder, HandBuiltBlocks) {
       Picture picture;
       decoder->DecodePacked(record.data(), picture.bytes.data(), false);
       for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(LumaAt(*decoder, 20 + y, 336 + x), c.luma[y][x]) << y << "," << x;
+        for (int x = 0; x < 4; ++x)
+          EXPECT_EQ(LumaAt(*decoder, 20 + y, 336 + x), c.luma[y][x]) << y << "," << x;
       // Neighbours keep the frame's level.
       EXPECT_EQ(LumaAt(*decoder, 19, 336), 50);
       EXPECT_EQ(LumaAt(*decoder, 24, 339), 50);
@@ -192,7 +203,8 @@ TEST(PackedDecoder, EveryLevelPairGivesTheRoundedThirds) {
       for (int b = 0; b < 64 * 85; ++b) {
         const int pair = (first + b) % 65536;
         PutLumaBlock(record, b / 85, b % 85,
-                     {static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair), 0x1B, 0x1B, 0x1B, 0x1B});
+                     {static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair), 0x1B,
+                      0x1B, 0x1B, 0x1B});
       }
       decoder->DecodePacked(record.data(), picture.bytes.data(), false);
       for (int b = 0; b < 64 * 85; ++b) {
@@ -200,7 +212,9 @@ TEST(PackedDecoder, EveryLevelPairGivesTheRoundedThirds) {
         for (int i = 0; i < 4; ++i) {
           const int want = Clamp(Level(pair >> 8, pair & 0xFF, i), 16, 235);
           const int got = LumaAt(*decoder, 4 * (b / 85) + (b % 4), 4 * (b % 85) + i);
-          if (got != want) FAIL() << "L0 " << (pair >> 8) << " L3 " << (pair & 0xFF) << " level " << i << ": " << got;
+          if (got != want)
+            FAIL() << "L0 " << (pair >> 8) << " L3 " << (pair & 0xFF) << " level " << i << ": "
+                   << got;
         }
       }
     }
@@ -214,13 +228,16 @@ TEST(PackedDecoder, ChromaLevelsAreNotClamped) {
     Picture picture;
     for (int first = 0; first < 65536; first += 2 * 16 * 84) {
       Bytes record = PackedRecord(true);
-      auto pair_of = [first](int plane, int s, int j) { return (first + (plane * 16 + s) * 84 + j) % 65536; };
+      auto pair_of = [first](int plane, int s, int j) {
+        return (first + (plane * 16 + s) * 84 + j) % 65536;
+      };
       for (int plane = 0; plane < 2; ++plane)
         for (int s = 0; s < 16; ++s)
           for (int j = 0; j < 84; ++j) {
             const int pair = pair_of(plane, s, j);
             PutChromaBlock(record, plane, s, j,
-                           {static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair), 0x1B, 0x1B, 0x1B, 0x1B});
+                           {static_cast<std::uint8_t>(pair >> 8), static_cast<std::uint8_t>(pair),
+                            0x1B, 0x1B, 0x1B, 0x1B});
           }
       decoder->DecodePacked(record.data(), picture.bytes.data(), true);
       for (int plane = 0; plane < 2; ++plane)
@@ -231,8 +248,11 @@ TEST(PackedDecoder, ChromaLevelsAreNotClamped) {
             const int row = 16 * s + 8 * (j % 2);
             for (int i = 0; i < 4; ++i) {
               const int want = Level(pair >> 8, pair & 0xFF, i);
-              const int got = plane == 0 ? CbAt(*decoder, row, 4 * (j / 2) + i) : CrAt(*decoder, row, 4 * (j / 2) + i);
-              if (got != want) FAIL() << "plane " << plane << " L0 " << (pair >> 8) << " L3 " << (pair & 0xFF) << ": " << got;
+              const int got = plane == 0 ? CbAt(*decoder, row, 4 * (j / 2) + i)
+                                         : CrAt(*decoder, row, 4 * (j / 2) + i);
+              if (got != want)
+                FAIL() << "plane " << plane << " L0 " << (pair >> 8) << " L3 " << (pair & 0xFF)
+                       << ": " << got;
             }
           }
     }
@@ -245,7 +265,12 @@ TEST(PackedDecoder, EveryIndexPatternInEveryRow) {
   ForEachSimdLevel([&](SimdLevel level) {
     Bytes record = PackedRecord(true);
     for (int b = 0; b < 256; ++b) {
-      const Block block = {30, 120, std::uint8_t(b), std::uint8_t(b + 85), std::uint8_t(b + 170), std::uint8_t(255 - b)};
+      const Block block = {30,
+                           120,
+                           std::uint8_t(b),
+                           std::uint8_t(b + 85),
+                           std::uint8_t(b + 170),
+                           std::uint8_t(255 - b)};
       PutLumaBlock(record, b / 85, b % 85, block);
       PutChromaBlock(record, 1, b / 84, b % 84, block);
     }
@@ -258,11 +283,14 @@ TEST(PackedDecoder, EveryIndexPatternInEveryRow) {
       for (int q = 0; q < 4; ++q)
         for (int k = 0; k < 4; ++k) {
           const int want = 30 + 30 * ((rows[q] >> (6 - 2 * k)) & 3);
-          ASSERT_EQ(LumaAt(*decoder, 4 * (b / 85) + q, 4 * (b % 85) + k), want) << "block " << b << " row " << q;
+          ASSERT_EQ(LumaAt(*decoder, 4 * (b / 85) + q, 4 * (b % 85) + k), want)
+              << "block " << b << " row " << q;
           // Stored chroma row 8S + 4 (j mod 2) + q fills plane rows twice that and the next.
           const int stored = 8 * s + 4 * (j % 2) + q;
-          ASSERT_EQ(CrAt(*decoder, 2 * stored, 4 * (j / 2) + k), want) << "chroma block " << b << " row " << q;
-          ASSERT_EQ(CrAt(*decoder, 2 * stored + 1, 4 * (j / 2) + k), want) << "chroma block " << b << " row " << q;
+          ASSERT_EQ(CrAt(*decoder, 2 * stored, 4 * (j / 2) + k), want)
+              << "chroma block " << b << " row " << q;
+          ASSERT_EQ(CrAt(*decoder, 2 * stored + 1, 4 * (j / 2) + k), want)
+              << "chroma block " << b << " row " << q;
         }
     }
   });
@@ -342,17 +370,19 @@ TEST(UnpackedDecoder, StatedColours) {
     Bgr want;
   };
   const Case cases[] = {
-      {235, 128, 128, {252, 252, 252}}, {16, 128, 128, {0, 0, 0}},      {128, 128, 128, {128, 128, 128}},
-      {128, 128, 240, {128, 40, 255}},  {128, 240, 128, {255, 88, 128}}, {128, 16, 16, {0, 255, 0}},
+      {235, 128, 128, {252, 252, 252}}, {16, 128, 128, {0, 0, 0}},
+      {128, 128, 128, {128, 128, 128}}, {128, 128, 240, {128, 40, 255}},
+      {128, 240, 128, {255, 88, 128}},  {128, 16, 16, {0, 255, 0}},
       {0, 0, 0, {0, 128, 0}},           {255, 255, 255, {255, 124, 255}},
   };
   ForEachSimdLevel([&](SimdLevel level) {
     for (const auto& c : cases) {
-      SCOPED_TRACE("Y " + std::to_string(c.y) + " Cb " + std::to_string(c.cb) +
-                   " Cr " + std::to_string(c.cr));
+      SCOPED_TRACE("Y " + std::to_string(c.y) + " Cb " + std::to_string(c.cb) + " Cr " +
+                   std::to_string(c.cr));
       Bytes record = UnpackedRecord(true);
       for (int row = 0; row < 254; ++row)
-        for (int column = 0; column < 340; ++column) PutUnpackedLuma(record, row, column, std::uint8_t(c.y));
+        for (int column = 0; column < 340; ++column)
+          PutUnpackedLuma(record, row, column, std::uint8_t(c.y));
       for (int line = 0; line < 127; ++line)
         for (int column = 0; column < 170; ++column) {
           PutUnpackedChroma(record, 0, line, column, std::uint8_t(c.cb));
@@ -377,7 +407,8 @@ TEST(UnpackedDecoder, SamplesLandAtTheirRowsAndLines) {
   Bytes record = UnpackedRecord(true, 128);
   // Luma samples across sector boundaries and the last used byte; chroma
   // lines at the start, across sectors and the last line of each plane.
-  const std::array<std::array<int, 2>, 5> luma_at = {{{0, 0}, {1, 169}, {1, 170}, {3, 0}, {253, 339}}};
+  const std::array<std::array<int, 2>, 5> luma_at = {
+      {{0, 0}, {1, 169}, {1, 170}, {3, 0}, {253, 339}}};
   for (std::size_t i = 0; i < luma_at.size(); ++i)
     PutUnpackedLuma(record, luma_at[i][0], luma_at[i][1], std::uint8_t(200 + i));
   const std::array<std::array<int, 2>, 4> chroma_at = {{{0, 0}, {2, 169}, {3, 5}, {126, 169}}};
@@ -429,7 +460,9 @@ TEST(UnpackedDecoder, RowsNotWrittenKeepThePreviousDecoding) {
       for (int c = 0; c < 85; ++c) PutLumaBlock(packed, r, c, {180, 180, 0, 0, 0, 0});
     for (int p = 0; p < 2; ++p)
       for (int s = 0; s < 16; ++s)
-        for (int j = 0; j < 84; ++j) PutChromaBlock(packed, p, s, j, {p == 0 ? std::uint8_t(60) : std::uint8_t(190), 0, 0, 0, 0, 0});
+        for (int j = 0; j < 84; ++j)
+          PutChromaBlock(packed, p, s, j,
+                         {p == 0 ? std::uint8_t(60) : std::uint8_t(190), 0, 0, 0, 0, 0});
     decoder->DecodePacked(packed.data(), picture.bytes.data(), true);
     // ... and the next unpacked colour decoding keeps its rows 254-255.
     decoder->DecodeUnpacked(UnpackedRecord(true, 100).data(), picture.bytes.data(), true);
@@ -489,8 +522,9 @@ TEST(Converter, EveryLumaCbCrCombination) {
         const int want_g = ColourByte(t[y], -green_u[u] - green_v[v]);
         const int want_r = ColourByte(t[y], red[v]);
         if (px[0] != want_b || px[1] != want_g || px[2] != want_r || px[3] != 0)
-          FAIL() << "Y " << y << " Cb " << u << " Cr " << v << ": " << int(px[0]) << "," << int(px[1]) << ","
-                 << int(px[2]) << "," << int(px[3]) << " want " << want_b << "," << want_g << "," << want_r;
+          FAIL() << "Y " << y << " Cb " << u << " Cr " << v << ": " << int(px[0]) << ","
+                 << int(px[1]) << "," << int(px[2]) << "," << int(px[3]) << " want " << want_b
+                 << "," << want_g << "," << want_r;
       }
     }
   });
@@ -544,7 +578,8 @@ TEST(DecoderLevels, EveryLevelMatchesScalarByteForByte) {
   std::mt19937 rng(seed);
   for (int i = 0; i < 60; ++i) {
     const bool u = rng() % 2;
-    steps.push_back({u, rng() % 3 != 0, static_cast<int>(rng() % (u ? unpacked.size() : packed.size()))});
+    steps.push_back(
+        {u, rng() % 3 != 0, static_cast<int>(rng() % (u ? unpacked.size() : packed.size()))});
   }
   ForEachSimdLevel(seed, [&](SimdLevel level) {
     if (level == SimdLevel::Scalar) return;
@@ -563,7 +598,8 @@ TEST(DecoderLevels, EveryLevelMatchesScalarByteForByte) {
       ASSERT_EQ(std::memcmp(reference->Cb(), decoder->Cb(), kChromaPlaneBytes), 0);
       ASSERT_EQ(std::memcmp(reference->Cr(), decoder->Cr(), kChromaPlaneBytes), 0);
       ASSERT_TRUE(want == got) << "first difference at byte "
-                               << std::mismatch(want.begin(), want.end(), got.begin()).first - want.begin();
+                               << std::mismatch(want.begin(), want.end(), got.begin()).first -
+                                      want.begin();
     }
   });
 }

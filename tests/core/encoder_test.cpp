@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/recording/decoder.h"
-#include "core/sample/encoder.h"
 #include "core/recording/frame_header.h"
 #include "core/recording/layout.h"
+#include "core/sample/encoder.h"
 
 namespace wq {
 namespace {
@@ -26,7 +26,8 @@ int ReferenceThird(int l0, int l3, int n) {
   return l0 + static_cast<int>(std::nearbyint((l3 - l0) * n / 3.0));
 }
 std::array<int, 16> ReferenceDecode(const std::uint8_t six[6], BlockPlane plane) {
-  const int levels[4] = {six[0], ReferenceThird(six[0], six[1], 1), ReferenceThird(six[0], six[1], 2), six[1]};
+  const int levels[4] = {six[0], ReferenceThird(six[0], six[1], 1),
+                         ReferenceThird(six[0], six[1], 2), six[1]};
   const std::uint32_t word = (std::uint32_t{six[2]} << 24) | (std::uint32_t{six[3]} << 16) |
                              (std::uint32_t{six[4]} << 8) | six[5];
   std::array<int, 16> out{};
@@ -104,7 +105,9 @@ TEST(EncodePackedBlock, HandComputedBlocks) {
     std::array<std::uint8_t, 6> bytes;
   };
   const Case cases[] = {
-      {"flat", {77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77}, BlockPlane::Luma,
+      {"flat",
+       {77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77, 77},
+       BlockPlane::Luma,
        {77, 77, 0, 0, 0, 0}},
       {"four levels per row",
        {20, 90, 160, 230, 20, 90, 160, 230, 20, 90, 160, 230, 20, 90, 160, 230},
@@ -138,7 +141,8 @@ TEST(EncodePackedBlock, LumaOutsideTheShownRangeGetsTheNearestShownLevels) {
   const auto decoded = ReferenceDecode(six.data(), BlockPlane::Luma);
   for (int k = 0; k < 16; ++k) EXPECT_EQ(decoded[k], k < 8 ? 16 : 235) << k;
   // The same block on a chroma plane is exact.
-  EXPECT_EQ(ReferenceError(Encoded(samples, BlockPlane::Chroma).data(), samples, BlockPlane::Chroma), 0);
+  EXPECT_EQ(
+      ReferenceError(Encoded(samples, BlockPlane::Chroma).data(), samples, BlockPlane::Chroma), 0);
 }
 
 TEST(EncodePackedBlock, AgreesWithItsOwnErrorMeasure) {
@@ -163,7 +167,8 @@ TEST(EncodePackedBlock, BlocksOfRepresentableLevelsAreExact) {
   for (int n = 0; n < 3000; ++n) {
     const int l0 = random.Below(256);
     // Mostly small spreads, where the rounding of the thirds matters most.
-    const int l3 = n % 2 ? random.Below(256) : std::min(255, std::max(0, l0 + random.Below(17) - 8));
+    const int l3 =
+        n % 2 ? random.Below(256) : std::min(255, std::max(0, l0 + random.Below(17) - 8));
     int v[4] = {l0, ReferenceThird(l0, l3, 1), ReferenceThird(l0, l3, 2), l3};
     const int used = 1 + random.Below(15);  // a nonempty subset of the levels
     Block samples;
@@ -191,8 +196,8 @@ TEST(EncodePackedBlock, StaysCloseToTheExhaustiveOptimum) {
     const int base = random.Below(200), spread = 4 + random.Below(60);
     for (int k = 0; k < 16; ++k) {
       int v = 0;
-      if (kind == 0) v = random.Below(256);                                  // noise
-      if (kind == 1) v = base + (spread * (k % 4 + k / 4)) / 6 + random.Below(3);  // ramp
+      if (kind == 0) v = random.Below(256);                                             // noise
+      if (kind == 1) v = base + (spread * (k % 4 + k / 4)) / 6 + random.Below(3);       // ramp
       if (kind == 2) v = (k % 4 + k / 4 > 2 ? base + spread : base) + random.Below(5);  // edge
       samples[k] = static_cast<std::uint8_t>(std::min(255, v));
     }
@@ -214,14 +219,17 @@ TEST(EncodePackedBlock, StaysCloseToTheExhaustiveOptimum) {
 
 struct Picture {
   std::vector<std::uint8_t> luma = std::vector<std::uint8_t>(kEncoderWidth * kEncoderHeight);
-  std::vector<std::uint8_t> cb = std::vector<std::uint8_t>(kStoredChromaWidth * kStoredChromaHeight);
-  std::vector<std::uint8_t> cr = std::vector<std::uint8_t>(kStoredChromaWidth * kStoredChromaHeight);
+  std::vector<std::uint8_t> cb =
+      std::vector<std::uint8_t>(kStoredChromaWidth * kStoredChromaHeight);
+  std::vector<std::uint8_t> cr =
+      std::vector<std::uint8_t>(kStoredChromaWidth * kStoredChromaHeight);
   PicturePlanes Planes() const { return {luma.data(), cb.data(), cr.data()}; }
 };
 
 FrameHeader HeaderFor(bool unpacked, bool colour) {
   FrameHeader h;
-  h.SetFlags(static_cast<std::uint8_t>(0x80 | 0x02 | (unpacked ? flag::kUnpacked : 0) | (colour ? flag::kColour : 0)));
+  h.SetFlags(static_cast<std::uint8_t>(0x80 | 0x02 | (unpacked ? flag::kUnpacked : 0) |
+                                       (colour ? flag::kColour : 0)));
   h.SetSpeedPresent(true);
   h.SetTitleKey(0x0603);
   h.SetFrameCounter(123456);
@@ -268,9 +276,12 @@ void ExpectSectorWords(const std::vector<std::uint8_t>& record, const FrameHeade
   EXPECT_EQ(back.bytes(), header.bytes());
 }
 
-void ExpectFlatBlock(const std::vector<std::uint8_t>& record, int at, int value, const char* what, int a, int b) {
-  const std::uint8_t expected[6] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value), 0, 0, 0, 0};
-  for (int i = 0; i < 6; ++i) ASSERT_EQ(record[at + i], expected[i]) << what << " block " << a << "," << b;
+void ExpectFlatBlock(const std::vector<std::uint8_t>& record, int at, int value, const char* what,
+                     int a, int b) {
+  const std::uint8_t expected[6] = {
+      static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value), 0, 0, 0, 0};
+  for (int i = 0; i < 6; ++i)
+    ASSERT_EQ(record[at + i], expected[i]) << what << " block " << a << "," << b;
 }
 
 TEST(EncodeFrame, PackedColourPlacesEveryBlock) {
@@ -282,7 +293,8 @@ TEST(EncodeFrame, PackedColourPlacesEveryBlock) {
 
   // Luma: sector R holds block row R, 85 blocks of 6 bytes behind its word.
   for (int r = 0; r < 64; ++r)
-    for (int c = 0; c < 85; ++c) ExpectFlatBlock(record, r * 512 + 2 + 6 * c, LumaBlockValue(r, c), "luma", r, c);
+    for (int c = 0; c < 85; ++c)
+      ExpectFlatBlock(record, r * 512 + 2 + 6 * c, LumaBlockValue(r, c), "luma", r, c);
   // Chroma: sector S of a plane holds stored rows 8S..8S+7 as 42 vertical
   // pairs (upper block, lower block), then an unused 85th block.
   for (int s = 0; s < 16; ++s)
@@ -298,7 +310,8 @@ TEST(EncodeFrame, PackedMonochromeIsTwoUnitsOfLuma) {
   const FrameHeader header = HeaderFor(false, false);
   std::vector<std::uint8_t> record(32768 + 16, 0xA5);
   EncodeFrame(header, {picture.luma.data(), nullptr, nullptr}, record.data());
-  for (int i = 32768; i < 32768 + 16; ++i) ASSERT_EQ(record[i], 0xA5) << "written past the record at " << i;
+  for (int i = 32768; i < 32768 + 16; ++i)
+    ASSERT_EQ(record[i], 0xA5) << "written past the record at " << i;
   record.resize(32768);
   ExpectSectorWords(record, header);
   ExpectFlatBlock(record, 63 * 512 + 2 + 6 * 84, LumaBlockValue(63, 84), "luma", 63, 84);
@@ -306,7 +319,8 @@ TEST(EncodeFrame, PackedMonochromeIsTwoUnitsOfLuma) {
 
 TEST(EncodeFrame, UnpackedColourCopiesSamplesInPayloadOrder) {
   Picture picture;
-  for (int i = 0; i < kEncoderWidth * kEncoderHeight; ++i) picture.luma[i] = static_cast<std::uint8_t>(i * 7 + i / 340);
+  for (int i = 0; i < kEncoderWidth * kEncoderHeight; ++i)
+    picture.luma[i] = static_cast<std::uint8_t>(i * 7 + i / 340);
   for (int i = 0; i < kStoredChromaWidth * kStoredChromaHeight; ++i) {
     picture.cb[i] = static_cast<std::uint8_t>(i * 3 + i / 170);
     picture.cr[i] = static_cast<std::uint8_t>(i * 5 + 1 + i / 170);
@@ -320,14 +334,16 @@ TEST(EncodeFrame, UnpackedColourCopiesSamplesInPayloadOrder) {
   auto payload = [&](int n) { return record[(n / 510) * 512 + 2 + n % 510]; };
   for (int row = 0; row < 255; ++row)
     for (int x = 0; x < 340; ++x)
-      ASSERT_EQ(payload(row * 340 + x), picture.luma[row * 340 + x]) << "luma row " << row << " column " << x;
+      ASSERT_EQ(payload(row * 340 + x), picture.luma[row * 340 + x])
+          << "luma row " << row << " column " << x;
   // Chroma starts with sector 170 (payload byte 86700): Cb lines 0..126, an
   // unused line, Cr lines 0..126 from 340 bytes into sector 212.
   const int chroma = 170 * 510;
   for (int line = 0; line < 127; ++line)
     for (int x = 0; x < 170; ++x) {
       ASSERT_EQ(payload(chroma + line * 170 + x), picture.cb[line * 170 + x]) << "Cb line " << line;
-      ASSERT_EQ(payload(chroma + (128 + line) * 170 + x), picture.cr[line * 170 + x]) << "Cr line " << line;
+      ASSERT_EQ(payload(chroma + (128 + line) * 170 + x), picture.cr[line * 170 + x])
+          << "Cr line " << line;
     }
   EXPECT_EQ(record[212 * 512 + 2 + 340], picture.cr[0]);
   EXPECT_EQ(record[254 * 512 + 511], picture.cr[126 * 170 + 169]);
@@ -335,11 +351,13 @@ TEST(EncodeFrame, UnpackedColourCopiesSamplesInPayloadOrder) {
 
 TEST(EncodeFrame, UnpackedMonochromeFillsExactlyTwoUnits) {
   Picture picture;
-  for (int i = 0; i < kEncoderWidth * kEncoderHeight; ++i) picture.luma[i] = static_cast<std::uint8_t>(i % 251);
+  for (int i = 0; i < kEncoderWidth * kEncoderHeight; ++i)
+    picture.luma[i] = static_cast<std::uint8_t>(i % 251);
   const FrameHeader header = HeaderFor(true, false);
   std::vector<std::uint8_t> record(87040 + 16, 0xA5);
   EncodeFrame(header, {picture.luma.data(), nullptr, nullptr}, record.data());
-  for (int i = 87040; i < 87040 + 16; ++i) ASSERT_EQ(record[i], 0xA5) << "written past the record at " << i;
+  for (int i = 87040; i < 87040 + 16; ++i)
+    ASSERT_EQ(record[i], 0xA5) << "written past the record at " << i;
   record.resize(87040);
   ExpectSectorWords(record, header);
   EXPECT_EQ(record[169 * 512 + 511], picture.luma[254 * 340 + 339]);
@@ -349,7 +367,8 @@ TEST(EncodeFrame, RefusesMissingPlanes) {
   const Picture picture;
   std::vector<std::uint8_t> record(130560);
   for (bool unpacked : {false, true}) {
-    EXPECT_THROW(EncodeFrame(HeaderFor(unpacked, true), {picture.luma.data(), picture.cb.data(), nullptr}, record.data()),
+    EXPECT_THROW(EncodeFrame(HeaderFor(unpacked, true),
+                             {picture.luma.data(), picture.cb.data(), nullptr}, record.data()),
                  std::invalid_argument);
     EXPECT_THROW(EncodeFrame(HeaderFor(unpacked, false), {}, record.data()), std::invalid_argument);
   }
@@ -365,8 +384,10 @@ Picture NaturalPicture() {
   for (int y = 0; y < kEncoderHeight; ++y)
     for (int x = 0; x < kEncoderWidth; ++x) {
       double v = 40 + 0.4 * x + 0.25 * y + 20 * std::sin(x / 17.0) * std::cos(y / 23.0);
-      if ((x - 170) * (x - 170) + (y - 128) * (y - 128) < 50 * 50) v = 200;  // a disc with a hard edge
-      p.luma[y * kEncoderWidth + x] = static_cast<std::uint8_t>(std::clamp(v + random.Below(5) - 2, 16.0, 235.0));
+      if ((x - 170) * (x - 170) + (y - 128) * (y - 128) < 50 * 50)
+        v = 200;  // a disc with a hard edge
+      p.luma[y * kEncoderWidth + x] =
+          static_cast<std::uint8_t>(std::clamp(v + random.Below(5) - 2, 16.0, 235.0));
     }
   for (int y = 0; y < kStoredChromaHeight; ++y)
     for (int x = 0; x < kStoredChromaWidth; ++x) {
@@ -425,11 +446,14 @@ TEST(EncodeFrame, UnpackedRoundTripIsExactWhereTheLayoutCarriesSamples) {
   Decoder decoder;
   std::vector<std::uint8_t> out(kPictureBytes);
   decoder.DecodeUnpacked(record.data(), out.data(), true);
-  for (int i = 0; i < 254 * kEncoderWidth; ++i) ASSERT_EQ(decoder.Luma()[i], picture.luma[i]) << "luma sample " << i;
+  for (int i = 0; i < 254 * kEncoderWidth; ++i)
+    ASSERT_EQ(decoder.Luma()[i], picture.luma[i]) << "luma sample " << i;
   for (int y = 0; y < 254; ++y)
     for (int x = 0; x < kChromaWidth; ++x) {
-      ASSERT_EQ(decoder.Cb()[y * kChromaWidth + x], picture.cb[(y / 2) * kStoredChromaWidth + x]) << y << "," << x;
-      ASSERT_EQ(decoder.Cr()[y * kChromaWidth + x], picture.cr[(y / 2) * kStoredChromaWidth + x]) << y << "," << x;
+      ASSERT_EQ(decoder.Cb()[y * kChromaWidth + x], picture.cb[(y / 2) * kStoredChromaWidth + x])
+          << y << "," << x;
+      ASSERT_EQ(decoder.Cr()[y * kChromaWidth + x], picture.cr[(y / 2) * kStoredChromaWidth + x])
+          << y << "," << x;
     }
 }
 

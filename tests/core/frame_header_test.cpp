@@ -38,11 +38,23 @@ struct HeaderCase {
 
 TEST(FrameHeader, ValidityOfHandBuiltHeaders) {
   const std::vector<HeaderCase> cases = {
-      {"packed mono channel 1", {0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA5, 0xC3}, false, true, false},
+      {"packed mono channel 1",
+       {0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA5, 0xC3},
+       false,
+       true,
+       false},
       {"unpacked", {0xB0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xCD, 0xB8}, false, true, true},
       // Only the flag can reject this one.
-      {"invalid flag with matching CRC", {0x98, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, true, false, false},
-      {"CRC stored high byte first", {0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xC3, 0xA5}, false, false, false},
+      {"invalid flag with matching CRC",
+       {0x98, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0},
+       true,
+       false,
+       false},
+      {"CRC stored high byte first",
+       {0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xC3, 0xA5},
+       false,
+       false,
+       false},
       {"erased card area", std::vector<std::uint8_t>(10, 0xFF), false, false, true},
       {"zeroed card area", std::vector<std::uint8_t>(10, 0x00), false, false, false},
   };
@@ -63,12 +75,12 @@ TEST(FrameHeader, ValidityOfHandBuiltHeaders) {
 
 TEST(FrameHeader, FlagsAndFields) {
   std::vector<std::uint8_t> b(54, 0);
-  b[0] = 0x40 | 0x04 | 0x02;       // colour, multichannel, channel index 2
-  b[1] = 1;                        // speed present
-  b[2] = 0x34, b[3] = 0x12;        // TitleKey 0x1234
+  b[0] = 0x40 | 0x04 | 0x02;  // colour, multichannel, channel index 2
+  b[1] = 1;                   // speed present
+  b[2] = 0x34, b[3] = 0x12;   // TitleKey 0x1234
   b[4] = 0x78, b[5] = 0x56, b[6] = 0x34, b[7] = 0x12;
   b[16] = 25, b[17] = 3, b[18] = 88;
-  b[47] = 90;                      // 180 degrees
+  b[47] = 90;                                              // 180 degrees
   b[48] = 0x87, b[49] = 0xD6, b[50] = 0x12, b[51] = 0x00;  // 1234567 m
   b[20] = 0x01, b[21] = 0x02, b[28] = 0xFF, b[29] = 0xFF;
   const auto unit = UnitWithHeader(b);
@@ -129,13 +141,14 @@ TEST(FrameHeader, DateTimeExtraction) {
 }
 
 TEST(FrameHeader, DayTheMonthLacksRaisesInvalidDate) {
-  for (auto [day, month, year] : {std::array<std::uint8_t, 3>{0x31, 0x04, 0x12},
-                                  {0x29, 0x02, 0x13}, {0x30, 0x02, 0x12}}) {
+  for (auto [day, month, year] :
+       {std::array<std::uint8_t, 3>{0x31, 0x04, 0x12}, {0x29, 0x02, 0x13}, {0x30, 0x02, 0x12}}) {
     const FrameHeader h = WithBytes({{10, day}, {11, month}, {12, year}});
     EXPECT_THROW(h.ExtractDateTime(), InvalidDateError);
   }
   // 29 February of a leap year exists.
-  EXPECT_EQ(WithBytes({{10, 0x29}, {11, 0x02}, {12, 0x12}}).ExtractDateTime().Iso(), "2012-02-29T00:00:00");
+  EXPECT_EQ(WithBytes({{10, 0x29}, {11, 0x02}, {12, 0x12}}).ExtractDateTime().Iso(),
+            "2012-02-29T00:00:00");
 }
 
 TEST(FrameHeader, GpsParsing) {
@@ -173,8 +186,10 @@ TEST(FrameHeader, GpsParsing) {
 
 TEST(FrameHeader, DistanceText) {
   const std::pair<std::uint32_t, const char*> cases[] = {
-      {1234567, "1234.56 Km"}, {109, ""}, {110, ".11 Km"}, {1000, "1.00 Km"},
-      {123450, "123.45 Km"}, {1000000000, ".0 Km"}, {1000000050, ".5 Km"},
+      {1234567, "1234.56 Km"}, {109, ""},
+      {110, ".11 Km"},         {1000, "1.00 Km"},
+      {123450, "123.45 Km"},   {1000000000, ".0 Km"},
+      {1000000050, ".5 Km"},
   };
   for (auto [metres, text] : cases) EXPECT_EQ(DistanceText(metres), text) << metres;
 }

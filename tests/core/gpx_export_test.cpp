@@ -158,7 +158,8 @@ TEST(GpxExport, JumpFilterAndSpacingOnTheExaminedFrames) {
 }
 
 TEST(GpxExport, EachExportStartsTheSpacingAfresh) {
-  const std::vector<Fix> fixes = {{At(0), kMoscow, 5000}, {At(1), kMoscow, 5000}, {At(2), kMoscow, 5000}};
+  const std::vector<Fix> fixes = {
+      {At(0), kMoscow, 5000}, {At(1), kMoscow, 5000}, {At(2), kMoscow, 5000}};
   Player p(TrackRecording(fixes));
   TrackSpacing spacing;
   // Left over from the navigator: a point placed at the first frame's time.
@@ -179,7 +180,8 @@ TEST(GpxExport, InvalidUnitCostsOneUnitAndViewModeShowsTheExaminedFrames) {
   const std::string plain = TempFile("plain.gpx"), shown = TempFile("shown.gpx");
   Player off(bytes), on(bytes);
   TrackSpacing spacing;
-  const GpxExportResult r = ExportGpxBlock(*off.engine, off.host, Defaults(false), spacing, plain, 0, 0);
+  const GpxExportResult r =
+      ExportGpxBlock(*off.engine, off.host, Defaults(false), spacing, plain, 0, 0);
   EXPECT_EQ(r.examined, 6);
   EXPECT_EQ(r.points, 6);
   EXPECT_EQ(off.host.presented, 0);
@@ -214,7 +216,8 @@ TEST(GpxExport, MarksChooseTheExaminedFrames) {
 TEST(GpxExport, ClipsRunOnWithoutBreaks) {
   // Frames 0-2 near Moscow, 3-5 1.25 degree north.
   std::vector<Fix> fixes;
-  for (int i = 0; i < 6; ++i) fixes.push_back({At(10 * i), std::pair{(i < 3 ? 55.75 : 57.0) + i * 0.0001, 37.6}, 0});
+  for (int i = 0; i < 6; ++i)
+    fixes.push_back({At(10 * i), std::pair{(i < 3 ? 55.75 : 57.0) + i * 0.0001, 37.6}, 0});
   Player p(TrackRecording(fixes));
   TrackSpacing spacing;
   const std::string out = TempFile("clips.gpx");
@@ -222,7 +225,8 @@ TEST(GpxExport, ClipsRunOnWithoutBreaks) {
   // far from frame 4, the position before it: dropped.
   const std::int64_t unit = kPackedUnitSize;
   const std::int64_t positions[] = {3 * kStepUnits * unit, 0};
-  const GpxExportResult r = ExportGpxClips(*p.engine, p.host, Defaults(), spacing, out, positions, 20);
+  const GpxExportResult r =
+      ExportGpxClips(*p.engine, p.host, Defaults(), spacing, out, positions, 20);
   EXPECT_EQ(r.examined, 4);
   EXPECT_EQ(r.breaks, 0);
   EXPECT_EQ(Latitudes(out), (std::vector<std::string>{"57.0003", "57.0004", "55.7501"}));
@@ -270,18 +274,20 @@ TEST(GpxExport, ImpossibleDatesArePassedOverAndImpossiblePlacesEndATrack) {
   EXPECT_EQ(r.breaks, 1);
   EXPECT_FALSE(p.engine->Busy());
   const std::string moscow = "<trkpt lat=\"55.75206\" lon=\"37.6\">\r\n";
-  EXPECT_EQ(ReadWhole(out), GpxHeaderText() + moscow + "<time>2012-03-07T10:05:09.000Z</time>\r\n</trkpt>\r\n" +
-                                moscow + "<time>2012-03-07T10:05:18.000Z</time>\r\n</trkpt>\r\n" +
-                                GpxSegmentBreakText() + moscow +
-                                "<time>2012-03-07T10:05:29.000Z</time>\r\n</trkpt>\r\n" + GpxFooterText());
+  EXPECT_EQ(ReadWhole(out),
+            GpxHeaderText() + moscow + "<time>2012-03-07T10:05:09.000Z</time>\r\n</trkpt>\r\n" +
+                moscow + "<time>2012-03-07T10:05:18.000Z</time>\r\n</trkpt>\r\n" +
+                GpxSegmentBreakText() + moscow +
+                "<time>2012-03-07T10:05:29.000Z</time>\r\n</trkpt>\r\n" + GpxFooterText());
 }
 
 TEST(GpxExport, NeverWritesOverTheRecording) {
   const std::string in = TempFile("gpx_source.wq");
   {
     const auto bytes = TrackRecording({{At(0), kMoscow, 0}});
-    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   const std::string before = ReadWhole(in);
   RecordingSource source;
@@ -293,7 +299,8 @@ TEST(GpxExport, NeverWritesOverTheRecording) {
   TrackSpacing spacing;
   const std::int64_t positions[] = {0};
   EXPECT_THROW(ExportGpxBlock(engine, host, Defaults(), spacing, in, 0, 0), ExportFileError);
-  EXPECT_THROW(ExportGpxClips(engine, host, Defaults(), spacing, in, positions, 100), ExportFileError);
+  EXPECT_THROW(ExportGpxClips(engine, host, Defaults(), spacing, in, positions, 100),
+               ExportFileError);
   EXPECT_FALSE(engine.Busy());
   EXPECT_EQ(ReadWhole(in), before);
 }
@@ -302,8 +309,8 @@ TEST(GpxExport, NeverWritesOverTheRecording) {
 // test does not depend on the locales installed. Empty when that fails.
 std::string CommaLocale() {
   const std::string dir = TempFile("locale");
-  const std::string command =
-      "mkdir -p '" + dir + "' && localedef -i ru_RU -f UTF-8 '" + dir + "/ru_RU.UTF-8' >/dev/null 2>&1";
+  const std::string command = "mkdir -p '" + dir + "' && localedef -i ru_RU -f UTF-8 '" + dir +
+                              "/ru_RU.UTF-8' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
   ::setenv("LOCPATH", dir.c_str(), 1);
   if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) return {};

@@ -7,9 +7,9 @@
 #include "core/export/track_point.h"
 #include "core/export/track_settings.h"
 #include "core/export/track_spacing.h"
-#include "fake_host.h"
 #include "core/platform/ini_file.h"
 #include "core/player/playback_engine.h"
+#include "fake_host.h"
 #include "recording_builder.h"
 
 namespace wq {
@@ -72,7 +72,8 @@ TEST(TrackPoint, MillisecondsCountFromTheStartOfTheDateTimeScale) {
   EXPECT_EQ(TrackMilliseconds({1900, 1, 1, 0, 0, 1}), 2 * 86400000LL + 1000);
   // 2000-01-01 is day 36526 of the scale.
   EXPECT_EQ(TrackMilliseconds({2000, 1, 1, 0, 0, 0}), 36526LL * 86400000);
-  EXPECT_EQ(TrackMilliseconds({2012, 3, 7, 10, 5, 10}) - TrackMilliseconds({2012, 3, 6, 10, 5, 9}), 86401000);
+  EXPECT_EQ(TrackMilliseconds({2012, 3, 7, 10, 5, 10}) - TrackMilliseconds({2012, 3, 6, 10, 5, 9}),
+            86401000);
 }
 
 TEST(TrackPoint, ThreeLinesWithCrLf) {
@@ -100,11 +101,17 @@ TEST(TrackSettings, IntervalsOfTheKindInForce) {
     int mode, unit, value;
     std::int64_t time_ms, distance_m, frames;
   } cases[] = {
-      {0, 0, 1, 1000, 0, 0},     {0, 0, 5, 5000, 0, 0},    {0, 1, 2, 120000, 0, 0},
-      {0, 2, 3, 10800000, 0, 0}, {1, 0, 250, 0, 250, 0},   {1, 1, 3, 0, 3000, 0},
-      {2, 0, 10, 0, 0, 10},      {2, 1, 7, 0, 0, 7},
+      {0, 0, 1, 1000, 0, 0},
+      {0, 0, 5, 5000, 0, 0},
+      {0, 1, 2, 120000, 0, 0},
+      {0, 2, 3, 10800000, 0, 0},
+      {1, 0, 250, 0, 250, 0},
+      {1, 1, 3, 0, 3000, 0},
+      {2, 0, 10, 0, 0, 10},
+      {2, 1, 7, 0, 0, 7},
       // A unit outside the lists leaves the interval as it was.
-      {0, 3, 5, 0, 0, 0},        {1, 2, 5, 0, 0, 0},
+      {0, 3, 5, 0, 0, 0},
+      {1, 2, 5, 0, 0, 0},
   };
   for (const auto& c : cases) {
     const TrackSettings s = Settings(c.mode, c.unit, c.value);
@@ -139,7 +146,7 @@ TEST(TrackSettings, DialogLoadsAndSavesTheKindInForce) {
   EXPECT_TRUE(d.DistControlsEnabled());
   EXPECT_EQ(d.cbDistInt, 1);
   EXPECT_EQ(d.seDistValue, 5);
-  EXPECT_EQ(d.seTimeValue, 1);   // not loaded: not the kind in force
+  EXPECT_EQ(d.seTimeValue, 1);  // not loaded: not the kind in force
   EXPECT_EQ(d.seKadrValue, 10);
   EXPECT_FALSE(d.cbKorr);
   EXPECT_EQ(d.seKorr, 40);
@@ -178,7 +185,7 @@ TEST(TrackSettings, KeysReadFromTheSettingsFileAreBroughtIntoTheirRanges) {
       {"", 0, 0, 1, 100, 4},
       {"TrkMode=1\nTrkInt=1\nTrkValue=20\nCorrectionValue=30\nUtcOffset=-3.5", 1, 1, 20, 30, -3.5},
       {"UtcOffset=5,5", 0, 0, 1, 100, 5.5},
-      {"UtcOffset=5.3", 0, 0, 1, 100, 5.5},    // onto the half-hour steps
+      {"UtcOffset=5.3", 0, 0, 1, 100, 5.5},  // onto the half-hour steps
       {"UtcOffset=+14", 0, 0, 1, 100, 14},
       // Out of range: choices and the offset fall back to their defaults,
       // sizes and thresholds go to the nearer end.
@@ -217,9 +224,10 @@ TEST(TrackSettings, KeysAreWrittenInTheirOrderAndReadBack) {
   s.UtcOffset = -9.5;
   IniFile ini;
   WriteTrackSettings(ini, s);
-  EXPECT_EQ(ini.Text(),
-            "[TrkSave]\r\nLLView=0\r\nViewTrek=1\r\nViewMode=1\r\nTrkMode=1\r\nTrkInt=1\r\nTrkValue=3\r\n"
-            "map_visible=0\r\nCorrection=0\r\nCorrectionValue=7\r\nUtcOffset=-9.5\r\n");
+  EXPECT_EQ(
+      ini.Text(),
+      "[TrkSave]\r\nLLView=0\r\nViewTrek=1\r\nViewMode=1\r\nTrkMode=1\r\nTrkInt=1\r\nTrkValue=3\r\n"
+      "map_visible=0\r\nCorrection=0\r\nCorrectionValue=7\r\nUtcOffset=-9.5\r\n");
   const TrackSettings back = ReadTrackSettings(ini);
   EXPECT_EQ(back.TrkMode, 1);
   EXPECT_EQ(back.distance_interval_m, 3000);
@@ -243,7 +251,8 @@ TEST(TrackSettings, DialogCarriesTheUtcOffset) {
 
 // Feeds point times (seconds after a base time) and odometer readings to the
 // spacing test and returns which ones passed.
-std::vector<bool> Passes(const TrackSettings& settings, const std::vector<std::pair<int, std::uint32_t>>& points) {
+std::vector<bool> Passes(const TrackSettings& settings,
+                         const std::vector<std::pair<int, std::uint32_t>>& points) {
   TrackSpacing spacing;
   spacing.Reset();
   std::vector<bool> out;
@@ -258,13 +267,15 @@ TEST(TrackSpacing, KindsAreStrict) {
   using V = std::vector<bool>;
   // Time, 1 s: the first point passes (last time 0 is 1899); a point exactly
   // 1000 ms after the last accepted one does not, 2 s does.
-  EXPECT_EQ(Passes(Settings(0, 0, 1), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {5, 0}, {4, 0}, {3, 0}}),
-            (V{true, false, true, false, true, false, false, true}));
+  EXPECT_EQ(
+      Passes(Settings(0, 0, 1), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {5, 0}, {4, 0}, {3, 0}}),
+      (V{true, false, true, false, true, false, false, true}));
   // Time, 1 min.
   EXPECT_EQ(Passes(Settings(0, 1, 1), {{0, 0}, {60, 0}, {61, 0}, {121, 0}, {122, 0}}),
             (V{true, false, true, false, true}));
   // Distance, 100 m: more than 100 m of odometer; standing still gives none.
-  EXPECT_EQ(Passes(Settings(1, 0, 100), {{0, 5000}, {1, 5100}, {2, 5101}, {3, 5101}, {4, 5101}, {5, 5202}}),
+  EXPECT_EQ(Passes(Settings(1, 0, 100),
+                   {{0, 5000}, {1, 5100}, {2, 5101}, {3, 5101}, {4, 5101}, {5, 5202}}),
             (V{true, false, true, false, false, true}));
   // Distance, 1 km; the odometer going back counts by its size.
   EXPECT_EQ(Passes(Settings(1, 1, 1), {{0, 1000}, {1, 2000}, {2, 2001}, {3, 999}}),
@@ -329,7 +340,8 @@ TEST(TrackSpacing, PositionJumpForcesOnePointAndIsCleared) {
 
 // Runs the jump filter over positions that all passed the spacing test, as
 // the GPX step does, and returns which were written.
-std::vector<bool> Filtered(const TrackSettings& settings, const std::vector<GpsPosition>& positions) {
+std::vector<bool> Filtered(const TrackSettings& settings,
+                           const std::vector<GpsPosition>& positions) {
   GpxExportState state;
   std::vector<bool> written;
   for (const GpsPosition& p : positions) {
@@ -351,7 +363,8 @@ TEST(JumpFilter, FarPositionsAreDropped) {
                                          At(55.7502, 37.6002)};
   EXPECT_EQ(Filtered(s, abcd), (V{true, false, false, true}));
   // Longitude alone decides as well.
-  EXPECT_EQ(Filtered(s, {At(55.75, 37.6), At(55.75, 36.1), At(55.75, 36.2)}), (V{true, false, true}));
+  EXPECT_EQ(Filtered(s, {At(55.75, 37.6), At(55.75, 36.1), At(55.75, 36.2)}),
+            (V{true, false, true}));
   // A lasting move to a new place is followed after one dropped point.
   EXPECT_EQ(Filtered(s, {At(55.75, 37.6), At(59.9, 30.3), At(59.9001, 30.3), At(59.9002, 30.3)}),
             (V{true, false, true, true}));

@@ -22,8 +22,9 @@ std::string ReadAll(const fs::path& path) {
 class IniFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("wq_ini_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    m_dir =
+        fs::temp_directory_path() /
+        ("wq_ini_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
@@ -75,7 +76,8 @@ TEST(IniFile, ValuesKeepCommasSemicolonsAndEqualsSigns) {
   ini.WriteString("TForm1", "Props", "cboxSIZE.ItemIndex,cboxCANEL.ItemIndex;N2.Checked");
   const IniFile back = IniFile::Parse(ini.Text());
   EXPECT_EQ(back.ReadString("AviSave", "AviPath", ""), "/media/card/a;b,c=d");
-  EXPECT_EQ(back.ReadString("TForm1", "Props", ""), "cboxSIZE.ItemIndex,cboxCANEL.ItemIndex;N2.Checked");
+  EXPECT_EQ(back.ReadString("TForm1", "Props", ""),
+            "cboxSIZE.ItemIndex,cboxCANEL.ItemIndex;N2.Checked");
 }
 
 TEST(IniFile, WritesInOrderWithCrLfAndUpdatesInPlace) {
@@ -149,7 +151,8 @@ TEST_F(IniFileOnDisk, MissingFileIsEmptyAndSaveCreatesIt) {
   ini.WriteString("AviSave", "AviPath", "/home/Пользователь/видео");
   ASSERT_TRUE(ini.Save(path.string()));
   EXPECT_EQ(ReadAll(path), "[AviSave]\r\nAviPath=/home/Пользователь/видео\r\n");
-  EXPECT_EQ(IniFile::Load(path.string()).ReadString("AviSave", "AviPath", ""), "/home/Пользователь/видео");
+  EXPECT_EQ(IniFile::Load(path.string()).ReadString("AviSave", "AviPath", ""),
+            "/home/Пользователь/видео");
   // No temporary file is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 1);
 }

@@ -72,7 +72,8 @@ std::string Md5Hex(const void* data, std::size_t size) {
   tail[rest] = 0x80;
   const std::size_t blocks = rest < 56 ? 1 : 2;
   const std::uint64_t bits = static_cast<std::uint64_t>(size) * 8;
-  for (int i = 0; i < 8; ++i) tail[blocks * 64 - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    tail[blocks * 64 - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
   for (std::size_t i = 0; i < blocks; ++i) Block(state, tail + 64 * i);
 
   static const char kHex[] = "0123456789abcdef";

@@ -21,7 +21,8 @@ inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A hand-built recording: records of cameras 1 and 2 in turn, every third in
@@ -38,7 +39,8 @@ struct Mixed {
   std::vector<Record> records;
 
   std::int32_t UnitOf(int record) const {
-    return static_cast<std::int32_t>(records[static_cast<std::size_t>(record)].offset / UnitSize(unpacked));
+    return static_cast<std::int32_t>(records[static_cast<std::size_t>(record)].offset /
+                                     UnitSize(unpacked));
   }
   std::vector<std::uint8_t> Slice(int record) const {
     const Record& r = records[static_cast<std::size_t>(record)];
@@ -87,7 +89,8 @@ inline std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
 }
 
 inline std::vector<int> Only(std::vector<int> v, int channel, const Mixed& m) {
-  std::erase_if(v, [&](int k) { return m.records[static_cast<std::size_t>(k)].channel != channel; });
+  std::erase_if(v,
+                [&](int k) { return m.records[static_cast<std::size_t>(k)].channel != channel; });
   return v;
 }
 

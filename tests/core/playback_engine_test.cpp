@@ -40,12 +40,14 @@ struct Rec {
 std::vector<std::uint8_t> Build(int units, const std::vector<Rec>& records, bool unpacked = false,
                                 std::uint8_t fps = 5) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(units) * UnitSize(unpacked));
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 509);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 509);
   for (std::size_t s = 0; s < bytes.size(); s += kSectorSize) bytes[s] = bytes[s + 1] = 0;
   for (const Rec& r : records) {
     const auto flags = static_cast<std::uint8_t>(r.channel | (r.colour ? flag::kColour : 0) |
                                                  (unpacked ? flag::kUnpacked : 0));
-    PutHeader(bytes, UnitOffset(r.unit, unpacked), MakeHeader(flags, fps, static_cast<std::uint32_t>(r.unit)));
+    PutHeader(bytes, UnitOffset(r.unit, unpacked),
+              MakeHeader(flags, fps, static_cast<std::uint32_t>(r.unit)));
   }
   return bytes;
 }
@@ -92,7 +94,9 @@ class Player {
  public:
   explicit Player(std::vector<std::uint8_t> bytes, const BarGeometry& geometry = kWindowBars)
       : m_bytes(std::make_shared<std::vector<std::uint8_t>>(std::move(bytes))),
-        source([this](const std::string&) { return std::make_unique<TracingStream>(*m_bytes, &m_reads); }),
+        source([this](const std::string&) {
+          return std::make_unique<TracingStream>(*m_bytes, &m_reads);
+        }),
         engine(source, host, geometry) {
     host.source = &source;
     host.engine = &engine;
@@ -166,8 +170,8 @@ TEST(BlockBars, PixelOfAUnit) {
       {2147483647, 1, 1000, 2147483000, 2147483647},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.unit << " of " << c.maximum << " on " << c.width << " from "
-                                    << c.left);
+    SCOPED_TRACE(testing::Message()
+                 << c.unit << " of " << c.maximum << " on " << c.width << " from " << c.left);
     EXPECT_EQ(BarPixel(c.unit, c.maximum, c.width, c.left), c.pixel);
   }
 }
@@ -409,15 +413,35 @@ TEST(PlaybackEngine, ChannelChoicesFilterWhatIsDrawn) {
     bool exporting;
     std::vector<Shown> results;  // for channels 1, 0, 1, 0
   } cases[] = {
-      {"all cameras", CameraLayout::All, false, CameraLayout::All, false,
+      {"all cameras",
+       CameraLayout::All,
+       false,
+       CameraLayout::All,
+       false,
        {Shown::Main, Shown::Main, Shown::Main, Shown::Main}},
-      {"camera 2 only", CameraLayout::Channel2, false, CameraLayout::All, false,
+      {"camera 2 only",
+       CameraLayout::Channel2,
+       false,
+       CameraLayout::All,
+       false,
        {Shown::Main, Shown::Nowhere, Shown::Main, Shown::Nowhere}},
-      {"picture-in-picture on camera 1", CameraLayout::Channel2, true, CameraLayout::Channel1, false,
+      {"picture-in-picture on camera 1",
+       CameraLayout::Channel2,
+       true,
+       CameraLayout::Channel1,
+       false,
        {Shown::Main, Shown::Pip, Shown::Main, Shown::Pip}},
-      {"picture-in-picture while exporting", CameraLayout::Quad, true, CameraLayout::All, true,
+      {"picture-in-picture while exporting",
+       CameraLayout::Quad,
+       true,
+       CameraLayout::All,
+       true,
        {Shown::Main, Shown::Main, Shown::Main, Shown::Main}},
-      {"camera 3 with quad picture-in-picture", CameraLayout::Channel3, true, CameraLayout::Quad, false,
+      {"camera 3 with quad picture-in-picture",
+       CameraLayout::Channel3,
+       true,
+       CameraLayout::Quad,
+       false,
        {Shown::Pip, Shown::Pip, Shown::Pip, Shown::Pip}},
   };
   for (const Case& c : cases) {
@@ -444,9 +468,11 @@ TEST(PlaybackEngine, ChannelChoicesFilterWhatIsDrawn) {
     EXPECT_EQ(results, c.results);
     // Every step moves over one record, drawn or not: 2, 4, 6, then 8.
     EXPECT_EQ(p.engine.Bar().position, 10);
-    EXPECT_EQ(p.host.main_units.size(), static_cast<std::size_t>(main_draws + LayoutAccepts(c.main, 0)));
+    EXPECT_EQ(p.host.main_units.size(),
+              static_cast<std::size_t>(main_draws + LayoutAccepts(c.main, 0)));
     EXPECT_EQ(p.host.pip_units.size(),
-              static_cast<std::size_t>(pip_draws + (c.pip_exists && !c.exporting && LayoutAccepts(c.pip, 0))));
+              static_cast<std::size_t>(pip_draws +
+                                       (c.pip_exists && !c.exporting && LayoutAccepts(c.pip, 0))));
   }
 }
 
@@ -463,18 +489,42 @@ TEST(PlaybackEngine, PlayingPassesOverRecordsNoWindowShows) {
     const char* name;
     bool colour;
     CameraLayout main;
-    Pip pip;  // on camera 3
+    Pip pip;                                          // on camera 3
     std::vector<std::int64_t> main_units, pip_units;  // drawn by four ticks
     std::vector<std::int64_t> first_tick_reads;
   } cases[] = {
       // Each tick reads three headers it passes over, then the shown record.
-      {"camera 1, monochrome", false, CameraLayout::Channel1, Pip::None, {8, 16, 24, 32}, {}, {2, 4, 6, 8, 9}},
-      {"camera 1, colour", true, CameraLayout::Channel1, Pip::None, {12, 24, 36, 48}, {}, {3, 6, 9, 12, 13}},
+      {"camera 1, monochrome",
+       false,
+       CameraLayout::Channel1,
+       Pip::None,
+       {8, 16, 24, 32},
+       {},
+       {2, 4, 6, 8, 9}},
+      {"camera 1, colour",
+       true,
+       CameraLayout::Channel1,
+       Pip::None,
+       {12, 24, 36, 48},
+       {},
+       {3, 6, 9, 12, 13}},
       {"camera 3", false, CameraLayout::Channel3, Pip::None, {4, 12, 20, 28}, {}, {2, 4, 5}},
       // A hidden picture-in-picture window shows nothing, so it keeps nothing.
-      {"camera 1, camera 3 hidden", false, CameraLayout::Channel1, Pip::Hidden, {8, 16, 24, 32}, {}, {2, 4, 6, 8, 9}},
+      {"camera 1, camera 3 hidden",
+       false,
+       CameraLayout::Channel1,
+       Pip::Hidden,
+       {8, 16, 24, 32},
+       {},
+       {2, 4, 6, 8, 9}},
       // A visible one takes its camera's records too.
-      {"camera 1 with camera 3 beside", false, CameraLayout::Channel1, Pip::Visible, {8, 16}, {4, 12}, {2, 4, 5}},
+      {"camera 1 with camera 3 beside",
+       false,
+       CameraLayout::Channel1,
+       Pip::Visible,
+       {8, 16},
+       {4, 12},
+       {2, 4, 5}},
       {"every camera", false, CameraLayout::All, Pip::None, {2, 4, 6, 8}, {}, {2, 3}},
   };
   for (const Case& c : cases) {
@@ -607,7 +657,8 @@ TEST(PlaybackEngine, RateSetsTheTimerInterval) {
   EXPECT_EQ(p.engine.TimerInterval(), 200);  // until the rate is first set
   struct Case {
     int typed, rate, interval;
-  } cases[] = {{1, 1, 1000}, {3, 3, 333}, {7, 7, 142}, {99, 99, 10}, {0, 1, 1000}, {-4, 1, 1000}, {150, 99, 10}};
+  } cases[] = {{1, 1, 1000}, {3, 3, 333},   {7, 7, 142},  {99, 99, 10},
+               {0, 1, 1000}, {-4, 1, 1000}, {150, 99, 10}};
   for (const Case& c : cases) {
     EXPECT_EQ(p.engine.SetRate(c.typed), c.rate) << c.typed;
     EXPECT_EQ(p.engine.TimerInterval(), c.interval) << c.typed;
@@ -790,9 +841,12 @@ TEST(PlaybackEngine, MouseRulesAndTheBusyFlag) {
     bool asks_live_view;
   } cases[] = {
       {"left press", [](PlaybackEngine& e) { e.MainBarPress(50, MouseButton::Left); }, true, true},
-      {"middle press", [](PlaybackEngine& e) { e.MainBarPress(50, MouseButton::Middle); }, true, true},
-      {"right press", [](PlaybackEngine& e) { e.MainBarPress(50, MouseButton::Right); }, false, true},
-      {"drag with the left button", [](PlaybackEngine& e) { e.MainBarDrag(50, true); }, true, false},
+      {"middle press", [](PlaybackEngine& e) { e.MainBarPress(50, MouseButton::Middle); }, true,
+       true},
+      {"right press", [](PlaybackEngine& e) { e.MainBarPress(50, MouseButton::Right); }, false,
+       true},
+      {"drag with the left button", [](PlaybackEngine& e) { e.MainBarDrag(50, true); }, true,
+       false},
       {"move without it", [](PlaybackEngine& e) { e.MainBarDrag(50, false); }, false, false},
   };
   for (bool busy : {false, true}) {
@@ -836,7 +890,8 @@ TEST(PlaybackEngine, FineSeekMovesAroundTheMainBarPixel) {
       {narrow_seek, 50, 20},  {narrow_seek, 0, 19}, {no_seek_bar, 0, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "x " << c.x << " on a seek bar of " << c.geometry.fine_seek_width);
+    SCOPED_TRACE(testing::Message()
+                 << "x " << c.x << " on a seek bar of " << c.geometry.fine_seek_width);
     Player p(Build(40, EveryOtherUnit(40)), c.geometry);
     p.Open();
     p.engine.SetBarWidth(20);  // two Units per pixel
@@ -1049,7 +1104,8 @@ TEST(PlaybackEngine, ConformanceRecordingsPlayRoundBothWays) {
     std::vector<std::uint8_t> expected(kPictureBytes);
     int mismatches = 0;
     p.host.on_present = [&] {
-      const std::int64_t at = UnitOffset(static_cast<std::int32_t>(p.host.main_units.back()), p.source.Unpacked());
+      const std::int64_t at =
+          UnitOffset(static_cast<std::int32_t>(p.host.main_units.back()), p.source.Unpacked());
       const bool colour = p.engine.PictureHeader().Colour();
       reference.Decode(p.Bytes().data() + at, p.source.Unpacked(), expected.data(), colour);
       if (std::memcmp(expected.data(), p.engine.Picture(), kPictureBytes) != 0) ++mismatches;

@@ -26,7 +26,8 @@ class RecordingText : public TextRenderer {
   void DrawText(std::uint8_t* pixels, int width, int height, int stride, int x, int y,
                 std::string_view utf8) override {
     calls.push_back({x, y, std::string(utf8)});
-    if (x >= 0 && y >= 0 && x < width && y < height) std::memset(pixels + y * stride + x * 4, 0xEE, 3);
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      std::memset(pixels + y * stride + x * 4, 0xEE, 3);
   }
   const Call* Find(std::string_view prefix) const {
     for (const Call& c : calls) {
@@ -104,10 +105,13 @@ TEST(PresentationTest, QuadBlanksAQuadrantAfterFiftyPresentationsWithoutItsCamer
   EXPECT_TRUE(IsBlack(v, 0, 40, 50, 40)) << "cameras 3 and 4 never came";
   EXPECT_TRUE(IsBlack(v, 50, 40, 50, 40));
 
-  for (int i = 0; i < 49; ++i) presentation.DrawFrame(picture.data(), Header(0), Quad(), 100, 80, nullptr);
+  for (int i = 0; i < 49; ++i)
+    presentation.DrawFrame(picture.data(), Header(0), Quad(), 100, 80, nullptr);
   EXPECT_EQ(presentation.QuadrantAges()[1], 49);
-  EXPECT_FALSE(IsBlack(presentation.Picture(), 50, 0, 50, 40)) << "49 presentations without camera 2";
-  presentation.DrawFrame(picture.data(), Header(0), Quad(), 100, 80, nullptr);  // the 50th: a repaint counts too
+  EXPECT_FALSE(IsBlack(presentation.Picture(), 50, 0, 50, 40))
+      << "49 presentations without camera 2";
+  presentation.DrawFrame(picture.data(), Header(0), Quad(), 100, 80,
+                         nullptr);  // the 50th: a repaint counts too
   EXPECT_TRUE(IsBlack(presentation.Picture(), 50, 0, 50, 40));
   EXPECT_EQ(presentation.QuadrantAges()[1], 0);
   EXPECT_FALSE(IsBlack(presentation.Picture(), 0, 0, 50, 40));
@@ -156,7 +160,8 @@ TEST(PresentationTest, SingleLayoutFlipsTheScaledPicture) {
   const ConstPictureView a = plain.Picture(), b = flipped.Picture();
   for (int y = 0; y < a.height; ++y) {
     for (int x = 0; x < a.width; ++x) {
-      ASSERT_EQ(std::memcmp(a.Row(y) + x * 4, b.Row(y) + (a.width - 1 - x) * 4, 3), 0) << x << "," << y;
+      ASSERT_EQ(std::memcmp(a.Row(y) + x * 4, b.Row(y) + (a.width - 1 - x) * 4, 3), 0)
+          << x << "," << y;
     }
   }
 }
@@ -300,12 +305,12 @@ TEST(PresentationTest, DistanceLine) {
       {110, 0, false, ".11 Km"},
       {1000, 0, false, "1.00 Km"},
       {123450, 0, false, "123.45 Km"},
-      {1000000000, 0, false, ".0 Km"},     // n = 100000000 brought down to 0
-      {1000000050, 0, false, ".5 Km"},     // to 5
+      {1000000000, 0, false, ".0 Km"},  // n = 100000000 brought down to 0
+      {1000000050, 0, false, ".5 Km"},  // to 5
       {4294967295u, 0, false, "294967.29 Km"},
-      {109, 2, false, "      >>"},         // five spaces for the missing left mark
+      {109, 2, false, "      >>"},  // five spaces for the missing left mark
       {110, 3, false, ".11 Km << >>"},
-      {110, 1, true, ".11 Km"},            // no marks in the counter view
+      {110, 1, true, ".11 Km"},  // no marks in the counter view
   };
   for (const Case& c : cases) {
     FrameHeader h;
@@ -322,8 +327,15 @@ TEST(PresentationTest, PositionTextCutsAtTheFirstZeroByte) {
     std::string latitude, longitude, expected;
   } cases[] = {
       {std::string(9, '\0'), std::string(10, '\0'), "Широта:     Долгота: "},
-      {std::string("55\0" "6.6441", 9), "03736.5960", "Широта: 55°    Долгота: 037°36,5960"},
-      {"5506.6441", std::string("0373\0" ".5960", 10), "Широта: 55°06,6441    Долгота: 037°3"},
+      {std::string("55\0"
+                   "6.6441",
+                   9),
+       "03736.5960", "Широта: 55°    Долгота: 037°36,5960"},
+      {"5506.6441",
+       std::string("0373\0"
+                   ".5960",
+                   10),
+       "Широта: 55°06,6441    Долгота: 037°3"},
       // No fix: the raw bytes as the Cyrillic code page showed them.
       {std::string(9, '\xFF'), "         ", "Широта: яя°яя,яяяя    Долгота:    °  ,    "},
   };
@@ -432,7 +444,8 @@ TEST(PresentationTest, StatusLinesShowTheLastPositionBuiltByTheTitles) {
   other.SetGpsChars("1111.1111", "02222.2222");
   s.titles = false;
   presentation.DrawFrame(Pattern().data(), other, s, 320, 240, nullptr);
-  EXPECT_EQ(presentation.ShowFrameInfo(other, s).lines[2], "Широта: 55°06,6441    Долгота: 037°36,5960");
+  EXPECT_EQ(presentation.ShowFrameInfo(other, s).lines[2],
+            "Широта: 55°06,6441    Долгота: 037°36,5960");
 
   s.ll_view = false;
   const FrameInfo& off = presentation.ShowFrameInfo(other, s);
@@ -470,7 +483,8 @@ TEST(PresentationTest, NeedleTurnsClockwiseAndBlackIsTransparent) {
   Surface target(60, 80);
   std::memset(target.pixels(), 0x33, target.size_bytes());
   needle.DrawRotated(target.View(), 10, 25);
-  EXPECT_EQ(target.pixels()[(25 * 60 + 10) * 4], 0x33) << "black corner of the needle is transparent";
+  EXPECT_EQ(target.pixels()[(25 * 60 + 10) * 4], 0x33)
+      << "black corner of the needle is transparent";
   const std::uint8_t* centre = target.pixels() + ((25 + 22) * 60 + 10 + 22) * 4;
   EXPECT_NE(centre[0] == 0x33 && centre[1] == 0x33 && centre[2] == 0x33, true);
 }
@@ -478,7 +492,8 @@ TEST(PresentationTest, NeedleTurnsClockwiseAndBlackIsTransparent) {
 TEST(PresentationTest, BadInputIsRefusedOrGivesAnEmptyPicture) {
   Presentation presentation;
   PresentationSettings s;
-  EXPECT_THROW(presentation.DrawFrame(nullptr, Header(0), s, 100, 100, nullptr), std::invalid_argument);
+  EXPECT_THROW(presentation.DrawFrame(nullptr, Header(0), s, 100, 100, nullptr),
+               std::invalid_argument);
   RecordingText text;
   const auto picture = Pattern();
   for (CameraLayout layout : {CameraLayout::All, CameraLayout::Quad}) {

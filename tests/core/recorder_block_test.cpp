@@ -18,13 +18,60 @@ TEST(FactoryTable, EachTableSetsItsBytesAndZeroesTheRestOfWhatItCovers) {
     std::vector<std::pair<int, int>> nonzero;
   };
   const Case cases[] = {
-      {Product::WqAuto, 0, 62, {{0, 49}, {3, 49}, {4, 60}, {5, 60}, {6, 12}, {7, 12}, {8, 17}, {9, 17}, {10, 255},
-                                {11, 12}, {12, 159}, {15, 9}, {16, 9}, {30, 3}, {47, 1}, {48, 127}}},
+      {Product::WqAuto,
+       0,
+       62,
+       {{0, 49},
+        {3, 49},
+        {4, 60},
+        {5, 60},
+        {6, 12},
+        {7, 12},
+        {8, 17},
+        {9, 17},
+        {10, 255},
+        {11, 12},
+        {12, 159},
+        {15, 9},
+        {16, 9},
+        {30, 3},
+        {47, 1},
+        {48, 127}}},
       {Product::WqAuto, 14, 62, {{0, 49}, {30, 3}, {48, 127}}},
-      {Product::WqGsm, 0, 62, {{0, 49}, {4, 3}, {7, 3}, {8, 17}, {10, 255}, {11, 12}, {12, 159}, {15, 8}, {16, 8},
-                               {47, 1}, {48, 102}, {49, 96}, {50, 93}}},
-      {Product::WqGsm, 14, 76, {{0, 49}, {7, 49}, {8, 3}, {15, 3}, {16, 17}, {19, 17}, {20, 255}, {21, 12},
-                                {22, 159}, {25, 8}, {28, 8}, {61, 1}, {62, 30}, {63, 96}, {64, 93}}},
+      {Product::WqGsm,
+       0,
+       62,
+       {{0, 49},
+        {4, 3},
+        {7, 3},
+        {8, 17},
+        {10, 255},
+        {11, 12},
+        {12, 159},
+        {15, 8},
+        {16, 8},
+        {47, 1},
+        {48, 102},
+        {49, 96},
+        {50, 93}}},
+      {Product::WqGsm,
+       14,
+       76,
+       {{0, 49},
+        {7, 49},
+        {8, 3},
+        {15, 3},
+        {16, 17},
+        {19, 17},
+        {20, 255},
+        {21, 12},
+        {22, 159},
+        {25, 8},
+        {28, 8},
+        {61, 1},
+        {62, 30},
+        {63, 96},
+        {64, 93}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.product) * 100 + c.layout);
@@ -33,7 +80,8 @@ TEST(FactoryTable, EachTableSetsItsBytesAndZeroesTheRestOfWhatItCovers) {
     ApplyFactoryTable(block, c.product, c.layout);
     EXPECT_EQ(FactoryTableLength(c.product, c.layout), c.length);
     for (const auto& [offset, value] : c.nonzero) EXPECT_EQ(block.bytes[offset], value) << offset;
-    for (int i = 0; i < c.length; ++i) EXPECT_NE(block.bytes[i], 0xEE) << "byte " << i << " not covered";
+    for (int i = 0; i < c.length; ++i)
+      EXPECT_NE(block.bytes[i], 0xEE) << "byte " << i << " not covered";
     EXPECT_EQ(block.bytes[c.length], 0xEE);  // beyond the table: untouched
     for (const auto& map : {block.working_zones, block.zone_stores[0], block.zone_stores[1]})
       for (auto cell : map) ASSERT_EQ(cell, 1);
@@ -43,9 +91,10 @@ TEST(FactoryTable, EachTableSetsItsBytesAndZeroesTheRestOfWhatItCovers) {
 TEST(FactoryTable, TheGsmTwoChannelTableHasExactlyItsListedBytes) {
   SettingsBlock block;
   ApplyFactoryTable(block, Product::WqGsm, 0);
-  const int expected[62] = {49, 49, 49, 49, 3, 3, 3, 3, 17, 17, 255, 12, 159, 0, 0, 8, 8, 0, 0, 0, 0,
-                            0,  0,  0,  0,  0, 0, 0, 0, 0,  0,  0,   0,  0,   0, 0, 0, 0, 0, 0, 0, 0,
-                            0,  0,  0,  0,  0, 1, 102, 96, 93, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const int expected[62] = {49,  49, 49, 49, 3, 3, 3, 3, 17, 17, 255, 12, 159, 0, 0, 8,
+                            8,   0,  0,  0,  0, 0, 0, 0, 0,  0,  0,   0,  0,   0, 0, 0,
+                            0,   0,  0,  0,  0, 0, 0, 0, 0,  0,  0,   0,  0,   0, 0, 1,
+                            102, 96, 93, 0,  0, 0, 0, 0, 0,  0,  0,   0,  0,   0};
   for (int i = 0; i < 62; ++i) EXPECT_EQ(block.bytes[i], expected[i]) << i;
 }
 
@@ -85,7 +134,8 @@ TEST(ZoneBits, CellsGoMostSignificantBitFirst) {
   expected[0] = 0x81;
   expected[1] = 0x40;
   expected[23] = 0x01;
-  EXPECT_EQ(std::vector<std::uint8_t>(bits, bits + 24), std::vector<std::uint8_t>(expected, expected + 24));
+  EXPECT_EQ(std::vector<std::uint8_t>(bits, bits + 24),
+            std::vector<std::uint8_t>(expected, expected + 24));
 
   ZoneMap back{};
   UnpackZoneBits(bits, back);

@@ -75,9 +75,9 @@ TEST(GsmFields, LinesAreNulPaddedAndCutToTheirSize) {
 TEST(GsmFields, SpreadTakesEachFieldUpToItsLengthOrNul) {
   std::uint8_t extra[621];
   std::memset(extra, 'z', sizeof extra);
-  std::memcpy(extra, "+7900123456789", 14);   // 12 taken, the rest belongs to slot 1
+  std::memcpy(extra, "+7900123456789", 14);  // 12 taken, the rest belongs to slot 1
   std::memcpy(extra + 24, "03\0", 3);
-  std::memcpy(extra + 96, "ABCDEFGH", 8);       // code 1 is 6 characters at most
+  std::memcpy(extra + 96, "ABCDEFGH", 8);  // code 1 is 6 characters at most
   std::memcpy(extra + 102, "12\0", 3);
   extra[108] = 0b1000'0101;
   std::memcpy(extra + 109, "a@b\0", 4);
@@ -138,7 +138,9 @@ TEST(GsmFields, PresetOperatorsOverwriteTheirLinesAndUserKeepsThem) {
     // The forms the recorder expects, within their lines: three quoted fields, two quoted
     // fields with port 25, a dotted numeric address.
     EXPECT_LE(std::strlen(preset->access_point), 64u);
-    EXPECT_EQ(std::count(preset->access_point, preset->access_point + std::strlen(preset->access_point), '"'), 6);
+    EXPECT_EQ(std::count(preset->access_point,
+                         preset->access_point + std::strlen(preset->access_point), '"'),
+              6);
     EXPECT_NE(std::string(preset->server).find(",\"25\""), std::string::npos);
     EXPECT_LE(std::strlen(preset->dns), 18u);
     EXPECT_EQ(std::count(preset->dns, preset->dns + std::strlen(preset->dns), '.'), 3);

@@ -58,8 +58,9 @@ TEST(RecorderLink, TraceHasOneLinePerOperationInTheStatedForms) {
   EXPECT_NE(link.OpenLink(), 0);
 
   const std::vector<std::string> expected = {
-      "open OK",   "write a50f", "write bb",   "read 5 3 feff00", "read 2 0",   "wait 200",
-      "timeouts 2048 2048",      "purge tx",   "purge rx",        "timeouts 500 600", "close", "open FAIL"};
+      "open OK",  "write a50f",         "write bb", "read 5 3 feff00", "read 2 0",
+      "wait 200", "timeouts 2048 2048", "purge tx", "purge rx",        "timeouts 500 600",
+      "close",    "open FAIL"};
   EXPECT_EQ(trace.lines, expected);
 }
 

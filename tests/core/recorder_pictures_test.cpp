@@ -51,7 +51,8 @@ TEST(SimulatedPictures, UnpackedRecordsAreServedAsTheyStandInTurn) {
   RecordingSource source;
   source.Open(kData + "/unpacked-colour.wq", false);
   ASSERT_EQ(source.FirstFrameOffset(), 0);
-  EXPECT_EQ(first, std::vector<std::uint8_t>(source.UnitBuffer(), source.UnitBuffer() + cmd::kColourPicture));
+  EXPECT_EQ(first, std::vector<std::uint8_t>(source.UnitBuffer(),
+                                             source.UnitBuffer() + cmd::kColourPicture));
   FrameHeader a, b;
   a.Gather(first.data());
   b.Gather(second.data());

@@ -37,9 +37,10 @@ TEST(RecorderRead, IdentifyDecidesLayoutGpsDupletAndProduct) {
     EXPECT_EQ(rig.description.layout_offset, c.layout);
     EXPECT_EQ(rig.description.gps, c.gps);
     EXPECT_EQ(rig.description.four_state_duplet, c.four_state);
-    const std::vector<std::string> expected = {"open OK",  "wait 200", "timeouts 2048 2048", "purge tx",
-                                               "purge rx", "write 04"};
-    EXPECT_EQ(std::vector<std::string>(rig.trace.lines.begin(), rig.trace.lines.begin() + 6), expected);
+    const std::vector<std::string> expected = {"open OK",  "wait 200", "timeouts 2048 2048",
+                                               "purge tx", "purge rx", "write 04"};
+    EXPECT_EQ(std::vector<std::string>(rig.trace.lines.begin(), rig.trace.lines.begin() + 6),
+              expected);
     EXPECT_EQ(rig.trace.lines.back(), "close");
   }
 }
@@ -81,13 +82,15 @@ TEST(RecorderRead, TwoChannelGsmFillsBaseZonesAlarmOutputAndTextRows) {
   // The reads in order with their lengths, and the second exchange's prelude.
   const std::vector<std::string> reads = rig.Lines("read ");
   ASSERT_EQ(reads.size(), 7u);
-  const char* asked[] = {"read 2 2", "read 20 20", "read 254 254", "read 16 16", "read 621 621", "read 128 128",
-                         "read 60 60"};
+  const char* asked[] = {"read 2 2",     "read 20 20",   "read 254 254", "read 16 16",
+                         "read 621 621", "read 128 128", "read 60 60"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(reads[i].rfind(asked[i], 0), 0u) << reads[i];
   const int second = rig.Find("open OK", 1);
   ASSERT_GT(second, 0);
-  const std::vector<std::string> prelude = {"open OK", "wait 100", "purge rx", "purge tx", "write a0", "wait 500"};
-  EXPECT_EQ(std::vector<std::string>(rig.trace.lines.begin() + second, rig.trace.lines.begin() + second + 6),
+  const std::vector<std::string> prelude = {"open OK",  "wait 100", "purge rx",
+                                            "purge tx", "write a0", "wait 500"};
+  EXPECT_EQ(std::vector<std::string>(rig.trace.lines.begin() + second,
+                                     rig.trace.lines.begin() + second + 6),
             prelude);
   EXPECT_NE(rig.Find("timeouts 500 500"), -1);
 }
@@ -105,7 +108,8 @@ TEST(RecorderRead, FourChannelRecorderAnswers268BytesAndFillsTheLongLayout) {
 TEST(RecorderRead, WqAutoReadsItsFortyNineByteExtraAreaAndNoAlarmOutput) {
   RecorderRig rig;
   rig.recorder.SetModel(0x11, "KTD-WQ2 Auto");
-  for (int i = 0; i < 49; ++i) rig.recorder.Settings().bytes[76 + i] = static_cast<std::uint8_t>(i + 1);
+  for (int i = 0; i < 49; ++i)
+    rig.recorder.Settings().bytes[76 + i] = static_cast<std::uint8_t>(i + 1);
   rig.recorder.Settings().bytes[76 + 49] = 0x99;
   rig.block.alarm_output.fill(3);
   ASSERT_EQ(rig.transfer.Read(), ReadOutcome::Succeeded);
@@ -141,7 +145,8 @@ TEST(RecorderRead, NoRecorderShowsTheDeviceDialogAndGoesOffline) {
   const Case cases[] = {
       {true, Product::WqAuto, 14, true, Product::WqAuto, 14},
       {true, Product::WqGsm, 0, false, Product::WqGsm, 0},
-      {false, Product::WqAuto, 14, true, Product::WqGsm, 0},  // close box: product and layout as before
+      {false, Product::WqAuto, 14, true, Product::WqGsm,
+       0},  // close box: product and layout as before
   };
   for (const auto& c : cases) {
     RecorderRig rig;
@@ -176,11 +181,26 @@ TEST(RecorderRead, EachFailureEndsTheReadWithItsMessageAndKeepsWhatItStates) {
     bool base_copied;
   };
   const Case cases[] = {
-      {"base reply short", {SimulatorFault::Kind::Short, 200}, ReadOutcome::Failed, RecorderMessage::LinkLost, false},
-      {"base reply stalls", {SimulatorFault::Kind::Stall, 100}, ReadOutcome::Failed, RecorderMessage::LinkLost, false},
-      {"alarm output missing", {SimulatorFault::Kind::Unplug, 14}, ReadOutcome::Failed, RecorderMessage::LinkLost, true},
-      {"extra area cannot open", {SimulatorFault::Kind::Unplug, 16}, ReadOutcome::Failed,
-       RecorderMessage::NotConnected, true},
+      {"base reply short",
+       {SimulatorFault::Kind::Short, 200},
+       ReadOutcome::Failed,
+       RecorderMessage::LinkLost,
+       false},
+      {"base reply stalls",
+       {SimulatorFault::Kind::Stall, 100},
+       ReadOutcome::Failed,
+       RecorderMessage::LinkLost,
+       false},
+      {"alarm output missing",
+       {SimulatorFault::Kind::Unplug, 14},
+       ReadOutcome::Failed,
+       RecorderMessage::LinkLost,
+       true},
+      {"extra area cannot open",
+       {SimulatorFault::Kind::Unplug, 16},
+       ReadOutcome::Failed,
+       RecorderMessage::NotConnected,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

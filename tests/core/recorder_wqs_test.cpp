@@ -74,10 +74,10 @@ TEST(WqsFile, AShortFileFailsAtThePieceThatDoesNotFitWithThePiecesBeforeInPlace)
     bool layout_read, base_read, store1_read, store2_read, rest_read;
   };
   const Case cases[] = {
-      {0, false, false, false, false, false},    {1, false, false, false, false, false},
-      {77, true, false, false, false, false},    {78, true, true, false, false, false},
-      {269, true, true, false, false, false},    {270, true, true, true, false, false},
-      {1000, true, true, true, true, false},     {1286, true, true, true, true, true},
+      {0, false, false, false, false, false}, {1, false, false, false, false, false},
+      {77, true, false, false, false, false}, {78, true, true, false, false, false},
+      {269, true, true, false, false, false}, {270, true, true, true, false, false},
+      {1000, true, true, true, true, false},  {1286, true, true, true, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
@@ -129,8 +129,10 @@ TEST(WqsFile, AFileNamingNoKnownProductOrLayoutChangesNothing) {
 
 TEST(WqsFile, TheExtensionIsAppendedUnlessItIsExactlyLowercaseWqs) {
   const std::pair<const char*, const char*> cases[] = {
-      {"setup.wqs", "setup.wqs"},         {"setup", "setup.wqs"},
-      {"setup.WQS", "setup.WQS.wqs"},     {"setup.wqs.bak", "setup.wqs.bak.wqs"},
+      {"setup.wqs", "setup.wqs"},
+      {"setup", "setup.wqs"},
+      {"setup.WQS", "setup.WQS.wqs"},
+      {"setup.wqs.bak", "setup.wqs.bak.wqs"},
       {"dir.wqs/setup", "dir.wqs/setup.wqs"},
   };
   for (const auto& [chosen, saved] : cases) EXPECT_EQ(WqsFileName(chosen), saved) << chosen;

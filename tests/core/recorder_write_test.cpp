@@ -17,7 +17,8 @@ using M = RecorderMessage;
 // A 2-channel WQ-GSM editor state with recognisable rows.
 void FillGsmRows(RecorderRig& rig) {
   ApplyFactoryTable(rig.block, Product::WqGsm, 0);
-  for (int k = 0; k < 8; ++k) rig.rows.phones[k] = PhoneRow("+7900000000" + std::to_string(k), k == 2 ? 'S' : 'R');
+  for (int k = 0; k < 8; ++k)
+    rig.rows.phones[k] = PhoneRow("+7900000000" + std::to_string(k), k == 2 ? 'S' : 'R');
   rig.rows.letter_flags = 0x04;
   rig.rows.codes[0].Assign("ON");
   rig.rows.codes[1].Assign("OFF");
@@ -39,10 +40,11 @@ TEST(RecorderWrite, GsmWriteSendsEveryPartInOrderWithItsWaits) {
 
   // Command bytes with their lengths, in order.
   std::vector<std::string> heads;
-  for (const auto& w : rig.Lines("write ")) heads.push_back(w.substr(6, 2) + ":" + std::to_string((w.size() - 6) / 2));
-  const std::vector<std::string> expected = {"81:49", "82:49", "83:14", "71:17", "84:62", "84:62", "84:62",
-                                             "84:62", "84:62", "84:62", "84:62", "84:62", "73:47", "74:19",
-                                             "a3:64", "c3:61", "a5:63"};
+  for (const auto& w : rig.Lines("write "))
+    heads.push_back(w.substr(6, 2) + ":" + std::to_string((w.size() - 6) / 2));
+  const std::vector<std::string> expected = {"81:49", "82:49", "83:14", "71:17", "84:62", "84:62",
+                                             "84:62", "84:62", "84:62", "84:62", "84:62", "84:62",
+                                             "73:47", "74:19", "a3:64", "c3:61", "a5:63"};
   EXPECT_EQ(heads, expected);
   EXPECT_EQ(rig.Lines("wait 100").size(), 1u + 4 + 8);
   EXPECT_EQ(rig.Lines("wait 500").size(), 3u);
@@ -55,10 +57,12 @@ TEST(RecorderWrite, GsmWriteSendsEveryPartInOrderWithItsWaits) {
   EXPECT_EQ(held[76 + 108], 0x04);
   // A 64-character mail address: 60 characters go out, the slot keeps the rest
   // of what it held.
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data()) + 76 + 109, 60), std::string(58, 'm') + "@b");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data()) + 76 + 109, 60),
+            std::string(58, 'm') + "@b");
   EXPECT_EQ(held[76 + 109 + 60], 0);
   // The access point line loses its 64th character on the way.
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data()) + 743, 63), std::string(63, 'a'));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data()) + 743, 63),
+            std::string(63, 'a'));
   EXPECT_EQ(held[806], 0);
   EXPECT_EQ(rig.recorder.Settings().alarm_output[0], 0x19);
   EXPECT_EQ(held[48], 102);
@@ -137,7 +141,8 @@ TEST(RecorderWrite, AutoWriteUnpluggedBeforeTheBaseReportsTheLostLink) {
   RecorderRig rig;
   rig.recorder.SetModel(0x11, "Auto");
   rig.description.product = Product::WqAuto;
-  rig.recorder.SetFault({SimulatorFault::Kind::Unplug, 3});  // open, write a1, wait; the base is lost
+  rig.recorder.SetFault(
+      {SimulatorFault::Kind::Unplug, 3});  // open, write a1, wait; the base is lost
   EXPECT_FALSE(rig.transfer.Write());
   EXPECT_EQ(rig.ui.messages, std::vector<M>{M::LinkLost});
 }
@@ -214,8 +219,9 @@ TEST(RecorderExchanges, TheClockCommandCarriesPlainNumbers) {
   const std::array<std::uint8_t, 6> expected = {31, 12, 31, 23, 59, 58};
   EXPECT_EQ(rig.recorder.Clock(), expected);
   EXPECT_EQ(rig.ui.clock_shown.size(), 1u);
-  const std::vector<std::string> lines = {"open OK", "wait 200", "timeouts 2048 2048", "purge tx",
-                                          "purge rx", "write 881f0c1f173b3a", "close"};
+  const std::vector<std::string> lines = {"open OK",  "wait 200", "timeouts 2048 2048",
+                                          "purge tx", "purge rx", "write 881f0c1f173b3a",
+                                          "close"};
   EXPECT_EQ(rig.trace.lines, lines);
 }
 

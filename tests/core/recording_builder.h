@@ -27,7 +27,8 @@ inline FrameHeader MakeHeader(std::uint8_t flags, std::uint8_t fps = 5, std::uin
 }
 
 /// Writes `header` into the sector words of the record starting at byte `at`.
-inline void PutHeader(std::vector<std::uint8_t>& bytes, std::int64_t at, const FrameHeader& header) {
+inline void PutHeader(std::vector<std::uint8_t>& bytes, std::int64_t at,
+                      const FrameHeader& header) {
   std::vector<std::uint8_t> unit(kHeaderSectors * kSectorSize);
   std::memcpy(unit.data(), bytes.data() + at, unit.size());
   header.Scatter(unit.data());

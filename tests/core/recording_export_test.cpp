@@ -74,7 +74,8 @@ TEST(RecordingExport, BlockCopiesTheMarkedRecordsOfTheLayout) {
     Player run(m);
     run.engine->SetMainLayout(c.layout);
     const std::string out = TempFile("block.wq");
-    const RecordingExportResult r = ExportRecordingBlock(*run.engine, run.host, out, c.start, c.end);
+    const RecordingExportResult r =
+        ExportRecordingBlock(*run.engine, run.host, out, c.start, c.end);
     EXPECT_EQ(r.path, out) << c.name;
     EXPECT_EQ(r.records, static_cast<std::int64_t>(c.records.size())) << c.name;
     EXPECT_FALSE(r.stopped) << c.name;
@@ -122,8 +123,8 @@ TEST(RecordingExport, RecordCutOffByTheEndIsLeftOutAndCounted) {
   const Mixed whole = MakeMixed(8);
   const struct {
     const char* name;
-    int last;                // the record cut short (6: colour, 7: monochrome)
-    std::int64_t keep;       // bytes of it the source still holds
+    int last;           // the record cut short (6: colour, 7: monochrome)
+    std::int64_t keep;  // bytes of it the source still holds
   } cases[] = {
       {"colour record, a Unit and a half kept", 6, 3 * kPackedUnitSize / 2},
       {"colour record, its header sectors only", 6, kHeaderSectors * kSectorSize},
@@ -132,7 +133,8 @@ TEST(RecordingExport, RecordCutOffByTheEndIsLeftOutAndCounted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Mixed m = whole;
-    m.bytes.resize(static_cast<std::size_t>(m.records[static_cast<std::size_t>(c.last)].offset + c.keep));
+    m.bytes.resize(
+        static_cast<std::size_t>(m.records[static_cast<std::size_t>(c.last)].offset + c.keep));
     const std::vector<int> kept = Seq(0, c.last);
     {
       Player run(m);
@@ -148,7 +150,8 @@ TEST(RecordingExport, RecordCutOffByTheEndIsLeftOutAndCounted) {
       Player run(m);
       const std::int64_t positions[] = {m.records[5].offset};
       const std::string out = TempFile("cut_off_clip.wq");
-      const RecordingExportResult r = ExportRecordingClips(*run.engine, run.host, out, positions, 100);
+      const RecordingExportResult r =
+          ExportRecordingClips(*run.engine, run.host, out, positions, 100);
       EXPECT_EQ(r.incomplete, 1);
       EXPECT_TRUE(ReadFile(out) == m.Concat(Seq(5, c.last)));
     }
@@ -222,7 +225,8 @@ TEST(RecordingExport, ExtensionRule) {
       {"track.GPX", ".gpx", "track.GPX.gpx"},
       {"clips.xml", ".xml", "clips.xml"},
   };
-  for (const auto& c : cases) EXPECT_EQ(WithExportExtension(c.chosen, c.extension), c.written) << c.chosen;
+  for (const auto& c : cases)
+    EXPECT_EQ(WithExportExtension(c.chosen, c.extension), c.written) << c.chosen;
 }
 
 // A generated recording with invalid Units between its records, on disk.

@@ -27,8 +27,8 @@ class FakeTree : public ::testing::Test {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text << "\n";
   }
-  void Disk(const std::string& name, const std::string& removable, std::int64_t sectors, const std::string& dev,
-            const std::string& vendor = "", const std::string& model = "") {
+  void Disk(const std::string& name, const std::string& removable, std::int64_t sectors,
+            const std::string& dev, const std::string& vendor = "", const std::string& model = "") {
     const fs::path d = root / "sys" / "block" / name;
     Write(d / "removable", removable);
     Write(d / "size", std::to_string(sectors));
@@ -42,14 +42,14 @@ class FakeTree : public ::testing::Test {
 };
 
 TEST_F(FakeTree, FindsRemovableDisksOnly) {
-  Disk("sda", "0", 1000215216, "8:0", "ATA", "Samsung SSD");            // fixed system disk
-  Disk("sdb", "1", 62333952, "8:16", "Generic", "Card Reader");          // kernel says removable
-  Disk("sdc", "0", 15523840, "8:32", "Kingston", "DataTraveler");        // udev: hot-pluggable
-  Disk("mmcblk0", "0", 31116288, "179:0");                               // SD slot
+  Disk("sda", "0", 1000215216, "8:0", "ATA", "Samsung SSD");       // fixed system disk
+  Disk("sdb", "1", 62333952, "8:16", "Generic", "Card Reader");    // kernel says removable
+  Disk("sdc", "0", 15523840, "8:32", "Kingston", "DataTraveler");  // udev: hot-pluggable
+  Disk("mmcblk0", "0", 31116288, "179:0");                         // SD slot
   Write(root / "sys" / "block" / "mmcblk0" / "device" / "name", "SD32G");
-  Disk("mmcblk0boot0", "0", 8192, "179:8");                              // eMMC boot area
-  Disk("loop0", "1", 100, "7:0");                                        // never a card
-  Disk("sdd", "1", 0, "8:48", "Generic", "Empty Slot");                  // no medium
+  Disk("mmcblk0boot0", "0", 8192, "179:8");              // eMMC boot area
+  Disk("loop0", "1", 100, "7:0");                        // never a card
+  Disk("sdd", "1", 0, "8:48", "Generic", "Empty Slot");  // no medium
   Write(root / "udev" / "b8:32", "E:ID_BUS=usb\nE:ID_HOTPLUG=1");
 
   const auto devices = FindRemovableDevices(roots);

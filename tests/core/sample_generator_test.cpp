@@ -23,9 +23,9 @@
 #include "core/recording/frame_header.h"
 #include "core/recording/frame_walk.h"
 #include "core/recording/layout.h"
+#include "core/recording/source.h"
 #include "core/sample/sample_font.h"
 #include "core/sample/sample_generator.h"
-#include "core/recording/source.h"
 
 namespace wq {
 namespace {
@@ -46,8 +46,10 @@ std::vector<std::uint8_t> Generate(const SampleOptions& options, SampleSummary* 
 }
 
 std::unique_ptr<RecordingSource> OpenMemory(const std::vector<std::uint8_t>& bytes) {
-  auto source = std::make_unique<RecordingSource>(
-      [bytes](const std::string&) -> std::unique_ptr<ByteStream> { return std::make_unique<MemoryStream>(bytes); });
+  auto source =
+      std::make_unique<RecordingSource>([bytes](const std::string&) -> std::unique_ptr<ByteStream> {
+        return std::make_unique<MemoryStream>(bytes);
+      });
   source->Open("sample", false);
   return source;
 }
@@ -65,7 +67,8 @@ std::vector<Walked> Walk(const std::vector<std::uint8_t>& bytes, bool unpacked) 
   return out;
 }
 
-const std::uint8_t* RecordAt(const std::vector<std::uint8_t>& bytes, std::int32_t unit, bool unpacked) {
+const std::uint8_t* RecordAt(const std::vector<std::uint8_t>& bytes, std::int32_t unit,
+                             bool unpacked) {
   return bytes.data() + UnitOffset(unit, unpacked);
 }
 
@@ -125,11 +128,13 @@ TEST(SampleGenerator, RecordsWalkInCameraOrderWithClockCountersAndCauses) {
       ASSERT_EQ(h.ExtractDateTime(), expected) << "record " << i;
       ++cause_count[h.Cause()];
       // One key per channel and cause, different keys for different pairs.
-      const auto [it, fresh] = key_of.emplace(std::make_pair(h.ChannelIndex(), int{h.Cause()}), h.TitleKey());
+      const auto [it, fresh] =
+          key_of.emplace(std::make_pair(h.ChannelIndex(), int{h.Cause()}), h.TitleKey());
       EXPECT_EQ(it->second, h.TitleKey());
       if (i > 0) {
         const FrameHeader& p = walked[i - 1].header;
-        EXPECT_EQ(p.TitleKey() != h.TitleKey(), p.ChannelIndex() != h.ChannelIndex() || p.Cause() != h.Cause());
+        EXPECT_EQ(p.TitleKey() != h.TitleKey(),
+                  p.ChannelIndex() != h.ChannelIndex() || p.Cause() != h.Cause());
       }
     }
     std::set<int> keys;
@@ -223,8 +228,9 @@ TEST(SampleGenerator, RouteSpeedCourseAndOdometerAgree) {
     } else {
       const std::string_view lat = h.LatitudeChars(), lon = h.LongitudeChars();
       const bool all_blank = lat == "         " && lon == "          ";
-      const bool all_ff = std::all_of(lat.begin(), lat.end(), [](char ch) { return ch == '\xFF'; }) &&
-                          std::all_of(lon.begin(), lon.end(), [](char ch) { return ch == '\xFF'; });
+      const bool all_ff =
+          std::all_of(lat.begin(), lat.end(), [](char ch) { return ch == '\xFF'; }) &&
+          std::all_of(lon.begin(), lon.end(), [](char ch) { return ch == '\xFF'; });
       EXPECT_TRUE(all_blank || all_ff) << "record " << i;
       blanks += all_blank;
       erased += all_ff;
@@ -248,7 +254,8 @@ TEST(SampleGenerator, RouteSpeedCourseAndOdometerAgree) {
     // has changed by about 90 degrees, anticlockwise for left.
     if (h.Indicators() && (i == 0 || !cam[i - 1].Indicators()) && i + 50 < cam.size()) {
       ++signalled_turns;
-      const double turn = std::fmod(cam[i + 50].AzimuthDegrees() - h.AzimuthDegrees() + 540.0, 360.0) - 180.0;
+      const double turn =
+          std::fmod(cam[i + 50].AzimuthDegrees() - h.AzimuthDegrees() + 540.0, 360.0) - 180.0;
       EXPECT_NEAR(std::abs(turn), 90, 4) << "record " << i;
       EXPECT_EQ(turn < 0, h.LeftIndicator()) << "record " << i;
       EXPECT_NE(h.LeftIndicator(), h.RightIndicator());
@@ -291,7 +298,8 @@ TEST(SampleGenerator, CounterViewFillsCountersInsteadOfGps) {
 enum class UnitKind { Record, RecordTail, Erased, Zeroed, RejectedHeader, OrphanTail, Other };
 
 // What each Unit of an image is, from the walk and the Unit's bytes.
-std::vector<UnitKind> Classify(const std::vector<std::uint8_t>& bytes, bool unpacked, const std::vector<Walked>& walked) {
+std::vector<UnitKind> Classify(const std::vector<std::uint8_t>& bytes, bool unpacked,
+                               const std::vector<Walked>& walked) {
   const int unit = UnitSize(unpacked);
   std::vector<UnitKind> kinds(bytes.size() / unit, UnitKind::Other);
   for (const auto& w : walked) {
@@ -303,10 +311,14 @@ std::vector<UnitKind> Classify(const std::vector<std::uint8_t>& bytes, bool unpa
     const auto* p = bytes.data() + u * unit;
     FrameHeader h;
     h.Gather(p);
-    if (std::all_of(p, p + unit, [](std::uint8_t b) { return b == 0xFF; })) kinds[u] = UnitKind::Erased;
-    else if (std::all_of(p, p + unit, [](std::uint8_t b) { return b == 0; })) kinds[u] = UnitKind::Zeroed;
-    else if (h.CrcMatches() && h.Invalid()) kinds[u] = UnitKind::RejectedHeader;
-    else if (h.bytes() == FrameHeader().bytes()) kinds[u] = UnitKind::OrphanTail;
+    if (std::all_of(p, p + unit, [](std::uint8_t b) { return b == 0xFF; }))
+      kinds[u] = UnitKind::Erased;
+    else if (std::all_of(p, p + unit, [](std::uint8_t b) { return b == 0; }))
+      kinds[u] = UnitKind::Zeroed;
+    else if (h.CrcMatches() && h.Invalid())
+      kinds[u] = UnitKind::RejectedHeader;
+    else if (h.bytes() == FrameHeader().bytes())
+      kinds[u] = UnitKind::OrphanTail;
   }
   return kinds;
 }
@@ -333,7 +345,8 @@ TEST(SampleGenerator, GapsAreInvalidUnitsOfThreeKinds) {
     EXPECT_GT(count[UnitKind::Erased], 0);
     EXPECT_GT(count[UnitKind::Zeroed], 0);
     EXPECT_GT(count[UnitKind::RejectedHeader], 0);
-    EXPECT_EQ(count[UnitKind::Erased] + count[UnitKind::Zeroed] + count[UnitKind::RejectedHeader], summary.gap_units);
+    EXPECT_EQ(count[UnitKind::Erased] + count[UnitKind::Zeroed] + count[UnitKind::RejectedHeader],
+              summary.gap_units);
   }
 }
 
@@ -364,9 +377,10 @@ TEST(SampleGenerator, WrappedCardHasItsNewestFrameMidCard) {
 
     const auto walked = Walk(bytes, c.unpacked);
     ASSERT_FALSE(walked.empty());
-    const auto newest = std::max_element(walked.begin(), walked.end(), [](const Walked& a, const Walked& b) {
-      return a.header.FrameCounter() < b.header.FrameCounter();
-    });
+    const auto newest =
+        std::max_element(walked.begin(), walked.end(), [](const Walked& a, const Walked& b) {
+          return a.header.FrameCounter() < b.header.FrameCounter();
+        });
     EXPECT_EQ(newest->unit, summary.newest_unit);
     EXPECT_EQ(newest->header.FrameCounter(), summary.last_counter);
     EXPECT_GE(newest->unit, units / 3);
@@ -383,7 +397,8 @@ TEST(SampleGenerator, WrappedCardHasItsNewestFrameMidCard) {
     EXPECT_EQ(drops, 1);
     EXPECT_LT(walked.back().header.FrameCounter(), walked.front().header.FrameCounter())
         << "the end of the card holds older frames than its start";
-    EXPECT_GT(summary.records, static_cast<std::int64_t>(walked.size())) << "some frames were overwritten";
+    EXPECT_GT(summary.records, static_cast<std::int64_t>(walked.size()))
+        << "some frames were overwritten";
     // Nothing but records, their tails (some of records partly overwritten)
     // and the invalid kinds of Units.
     for (UnitKind k : Classify(bytes, c.unpacked, walked)) EXPECT_NE(k, UnitKind::Other);
@@ -400,7 +415,8 @@ TEST(SampleGenerator, CardWithoutWrapHoldsTheRecordingThenErasedUnits) {
   ASSERT_EQ(bytes.size(), 64u * 32768);
   const auto walked = Walk(bytes, false);
   ASSERT_EQ(walked.size(), 20u);
-  EXPECT_TRUE(std::all_of(bytes.begin() + 20 * 32768, bytes.end(), [](std::uint8_t b) { return b == 0xFF; }));
+  EXPECT_TRUE(std::all_of(bytes.begin() + 20 * 32768, bytes.end(),
+                          [](std::uint8_t b) { return b == 0xFF; }));
 
   o.seconds = 40;  // 200 records do not fit 64 Units
   MemorySampleSink sink;
@@ -468,12 +484,15 @@ TEST(SampleGenerator, PicturesMoveAndEachCameraHasItsColours) {
   std::vector<std::vector<std::uint8_t>> luma;
   for (int i : {0, 1, 2, 3, 4}) {
     decoder.DecodePacked(RecordAt(bytes, walked[i].unit, false), out.data(), true);
-    chroma.emplace_back(Mean(decoder.Cb(), kChromaPlaneBytes), Mean(decoder.Cr(), kChromaPlaneBytes));
+    chroma.emplace_back(Mean(decoder.Cb(), kChromaPlaneBytes),
+                        Mean(decoder.Cr(), kChromaPlaneBytes));
     luma.emplace_back(decoder.Luma(), decoder.Luma() + kLumaPlaneBytes);
   }
   for (int a = 0; a < 4; ++a)
     for (int b = a + 1; b < 4; ++b)
-      EXPECT_GT(std::abs(chroma[a].first - chroma[b].first) + std::abs(chroma[a].second - chroma[b].second), 6)
+      EXPECT_GT(std::abs(chroma[a].first - chroma[b].first) +
+                    std::abs(chroma[a].second - chroma[b].second),
+                6)
           << "cameras " << a + 1 << " and " << b + 1;
   // Camera 1 a fifth of a second later: the ball has moved, the clock not.
   int changed = 0;
@@ -512,14 +531,16 @@ TEST(SampleGenerator, ScenesSurviveThePackedCode) {
     std::vector<std::uint8_t> out(kPictureBytes);
     decoder.DecodePacked(record.data(), out.data(), true);
     double se = 0;
-    for (int i = 0; i < kLumaPlaneBytes; ++i) se += std::pow(decoder.Luma()[i] - picture.luma[i], 2);
+    for (int i = 0; i < kLumaPlaneBytes; ++i)
+      se += std::pow(decoder.Luma()[i] - picture.luma[i], 2);
     const double psnr = 10 * std::log10(255.0 * 255.0 * kLumaPlaneBytes / std::max(se, 1.0));
     EXPECT_GT(psnr, 40) << "camera " << camera + 1;
   }
 }
 
 TEST(SampleFont, HasDigitsLettersAndTheClockSigns) {
-  for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz:-./ ")) EXPECT_TRUE(SampleFontHas(c)) << c;
+  for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz:-./ "))
+    EXPECT_TRUE(SampleFontHas(c)) << c;
   EXPECT_FALSE(SampleFontHas('\x01'));
   EXPECT_FALSE(SampleFontHas('~'));
   // Every glyph but the blank sets pixels, and no two are alike.
@@ -530,7 +551,8 @@ TEST(SampleFont, HasDigitsLettersAndTheClockSigns) {
     std::vector<std::uint8_t> rows(g, g + kGlyphHeight);
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](std::uint8_t r) { return r != 0; })) << c;
     for (std::uint8_t r : rows) EXPECT_EQ(r & ~0x1F, 0) << c;
-    EXPECT_TRUE(seen.insert(std::string(rows.begin(), rows.end())).second) << c << " repeats another glyph";
+    EXPECT_TRUE(seen.insert(std::string(rows.begin(), rows.end())).second)
+        << c << " repeats another glyph";
   }
   EXPECT_EQ(std::vector<std::uint8_t>(SampleGlyph('a'), SampleGlyph('a') + 7),
             std::vector<std::uint8_t>(SampleGlyph('A'), SampleGlyph('A') + 7));

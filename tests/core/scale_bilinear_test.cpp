@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "each_simd_level.h"
 #include "core/platform/simd.h"
 #include "core/player/scale_bilinear.h"
 #include "core/player/surface.h"
+#include "each_simd_level.h"
 
 namespace wq {
 namespace {
@@ -17,7 +17,10 @@ namespace {
 // writing past a row's end show up.
 struct Padded {
   Padded(int w, int h, int pad_pixels, std::uint8_t fill = 0)
-      : width(w), height(h), stride((w + pad_pixels) * 4), bytes(static_cast<std::size_t>(stride) * h + 64, fill) {}
+      : width(w),
+        height(h),
+        stride((w + pad_pixels) * 4),
+        bytes(static_cast<std::size_t>(stride) * h + 64, fill) {}
   PictureView View() { return {bytes.data(), width, height, stride}; }
   ConstPictureView CView() const { return {bytes.data(), width, height, stride}; }
   int width, height, stride;
@@ -66,7 +69,8 @@ TEST(ScaleBilinearTest, BlendsTheFourNeighboursAndTruncates) {
 TEST(ScaleBilinearTest, UniformPictureStaysUniformAndFourthByteIsNotWritten) {
   Padded source(37, 11, 3);
   for (std::size_t i = 0; i < source.bytes.size(); i += 4) {
-    source.bytes[i] = 255, source.bytes[i + 1] = 7, source.bytes[i + 2] = 128, source.bytes[i + 3] = 0;
+    source.bytes[i] = 255, source.bytes[i + 1] = 7, source.bytes[i + 2] = 128,
+    source.bytes[i + 3] = 0;
   }
   ForEachSimdLevel([&](SimdLevel level) {
     Padded target(53, 29, 2, 0xAB);
@@ -110,12 +114,14 @@ TEST(ScaleBilinearTest, EveryPathMatchesTheReferenceOnRandomPictures) {
     int sw, sh, tw, th;
   };
   std::vector<Size> sizes = {
-      {1, 1, 1, 1},     {1, 1, 17, 9},    {1, 5, 8, 40},     {5, 1, 40, 3},    {2, 2, 1, 1},
-      {340, 255, 640, 480}, {340, 255, 1024, 768}, {340, 255, 340, 256}, {340, 255, 170, 127},
-      {340, 255, 3, 2}, {340, 255, 1, 1}, {7, 3, 2000, 5}, {2000, 3, 9, 4}, {9, 700, 13, 2},
+      {1, 1, 1, 1},         {1, 1, 17, 9},        {1, 5, 8, 40},         {5, 1, 40, 3},
+      {2, 2, 1, 1},         {340, 255, 640, 480}, {340, 255, 1024, 768}, {340, 255, 340, 256},
+      {340, 255, 170, 127}, {340, 255, 3, 2},     {340, 255, 1, 1},      {7, 3, 2000, 5},
+      {2000, 3, 9, 4},      {9, 700, 13, 2},
   };
   std::uniform_int_distribution<int> dim(1, 70);
-  for (int i = 0; i < 150; ++i) sizes.push_back({dim(random), dim(random), dim(random), dim(random)});
+  for (int i = 0; i < 150; ++i)
+    sizes.push_back({dim(random), dim(random), dim(random), dim(random)});
 
   for (const Size& s : sizes) {
     Padded source(s.sw, s.sh, 1 + s.sw % 3);
@@ -131,17 +137,18 @@ TEST(ScaleBilinearTest, EveryPathMatchesTheReferenceOnRandomPictures) {
     Padded second_expected(s.tw, s.th, 1, 0x5A);
     ScaleBilinearReference(second_source.CView(), second_expected.View());
     if (!ForEachSimdLevel(seed, [&](SimdLevel level) {
-      Padded actual(s.tw, s.th, 1, 0x5A);
-      BilinearScaler scaler(level);
-      scaler.Scale(source.CView(), actual.View());
-      ASSERT_EQ(FirstDifference(actual.bytes, expected.bytes), -1)
-          << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
-      // A second picture through the same scaler (kept tables, fresh rows).
-      Padded again(s.tw, s.th, 1, 0x5A);
-      scaler.Scale(second_source.CView(), again.View());
-      ASSERT_EQ(FirstDifference(again.bytes, second_expected.bytes), -1)
-          << "second picture " << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
-    })) return;
+          Padded actual(s.tw, s.th, 1, 0x5A);
+          BilinearScaler scaler(level);
+          scaler.Scale(source.CView(), actual.View());
+          ASSERT_EQ(FirstDifference(actual.bytes, expected.bytes), -1)
+              << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
+          // A second picture through the same scaler (kept tables, fresh rows).
+          Padded again(s.tw, s.th, 1, 0x5A);
+          scaler.Scale(second_source.CView(), again.View());
+          ASSERT_EQ(FirstDifference(again.bytes, second_expected.bytes), -1)
+              << "second picture " << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
+        }))
+      return;
   }
 }
 
@@ -150,9 +157,11 @@ TEST(ScaleBilinearTest, EmptyTargetIsLeftAloneAndEmptySourceIsRefused) {
   Padded target(4, 4, 0);
   PictureView empty{target.bytes.data(), 0, 4, 16};
   EXPECT_NO_THROW(ScaleBilinear(source.CView(), empty));
-  EXPECT_THROW(ScaleBilinear(ConstPictureView{nullptr, 0, 0, 0}, target.View()), std::invalid_argument);
-  EXPECT_THROW(ScaleBilinearReference(ConstPictureView{source.bytes.data(), 4, 0, 16}, target.View()),
+  EXPECT_THROW(ScaleBilinear(ConstPictureView{nullptr, 0, 0, 0}, target.View()),
                std::invalid_argument);
+  EXPECT_THROW(
+      ScaleBilinearReference(ConstPictureView{source.bytes.data(), 4, 0, 16}, target.View()),
+      std::invalid_argument);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "each_simd_level.h"
 #include "core/platform/simd.h"
 #include "core/player/scale_bilinear.h"
 #include "core/recording/decoder.h"
+#include "each_simd_level.h"
 
 namespace wq {
 namespace {
@@ -25,7 +25,8 @@ TEST(SimdLevelTest, EnvironmentCapsTheCpusBest) {
       {SimdLevel::Avx2, nullptr, nullptr, SimdLevel::Avx2, false},
       {SimdLevel::Vbmi, nullptr, nullptr, SimdLevel::Vbmi, false},
       {SimdLevel::Avx2, "1", nullptr, SimdLevel::Scalar, false},
-      {SimdLevel::Avx2, "yes", "avx2", SimdLevel::Scalar, false},  // forcing scalar wins over any cap
+      {SimdLevel::Avx2, "yes", "avx2", SimdLevel::Scalar,
+       false},  // forcing scalar wins over any cap
       {SimdLevel::Avx2, "0", nullptr, SimdLevel::Avx2, false},
       {SimdLevel::Avx2, "", "", SimdLevel::Avx2, false},
       {SimdLevel::Avx2, nullptr, "sse2", SimdLevel::Sse2, false},
@@ -37,8 +38,8 @@ TEST(SimdLevelTest, EnvironmentCapsTheCpusBest) {
   for (const Case& c : cases) {
     const char* problem = "unset";
     const SimdLevel got = ChooseSimdLevel(c.cpu, c.force_scalar, c.level_cap, &problem);
-    const std::string name = std::string(SimdName(c.cpu)) + " WQ_FORCE_SCALAR=" +
-                             (c.force_scalar ? c.force_scalar : "(unset)") +
+    const std::string name = std::string(SimdName(c.cpu)) +
+                             " WQ_FORCE_SCALAR=" + (c.force_scalar ? c.force_scalar : "(unset)") +
                              " WQ_SIMD_LEVEL=" + (c.level_cap ? c.level_cap : "(unset)");
     EXPECT_EQ(got, c.want) << name;
     EXPECT_EQ(problem != nullptr, c.problem) << name;

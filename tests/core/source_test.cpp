@@ -1,7 +1,7 @@
 // Opening a recording: size, layout detection, probing of raw volumes, the
 // caption's size text, reading Units and the recording start name.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,10 +25,17 @@ TEST(SizeText, Thresholds) {
     char decimal;
     const char* text;
   } cases[] = {
-      {100, '.', "100 b"},          {1024, '.', "1024 b"},      {1025, '.', "1 Kb"},
-      {1536, ',', "1,5 Kb"},        {1048576, '.', "1.02E3 Kb"},  {1048577, '.', "1 Mb"},
-      {1610612736, ',', "1,5 Gb"},  {1610612736, '.', "1.5 Gb"}, {32000000000, '.', "29.8 Gb"},
-      {1073741824, '.', "1.02E3 Mb"}, {1234567890123, '.', "1.15E3 Gb"},
+      {100, '.', "100 b"},
+      {1024, '.', "1024 b"},
+      {1025, '.', "1 Kb"},
+      {1536, ',', "1,5 Kb"},
+      {1048576, '.', "1.02E3 Kb"},
+      {1048577, '.', "1 Mb"},
+      {1610612736, ',', "1,5 Gb"},
+      {1610612736, '.', "1.5 Gb"},
+      {32000000000, '.', "29.8 Gb"},
+      {1073741824, '.', "1.02E3 Mb"},
+      {1234567890123, '.', "1.15E3 Gb"},
   };
   for (const auto& c : cases) EXPECT_EQ(SizeText(c.bytes, c.decimal), c.text) << c.bytes;
 }
@@ -37,7 +44,9 @@ TEST(RecordingSource, EmptyFileIsNotOpenedAndClosesThePreviousSource) {
   auto source = MemorySource(std::vector<std::uint8_t>(100, 0));
   source->Open("a.wq", false);
   ASSERT_TRUE(source->IsOpen());
-  RecordingSource empty([](const std::string&) { return std::make_unique<MemoryStream>(std::vector<std::uint8_t>{}); });
+  RecordingSource empty([](const std::string&) {
+    return std::make_unique<MemoryStream>(std::vector<std::uint8_t>{});
+  });
   empty.Open("empty.wq", false);
   EXPECT_FALSE(empty.IsOpen());
   EXPECT_EQ(empty.Stream(), nullptr);
@@ -136,12 +145,14 @@ TEST(RecordingSource, MissingPathReportsPathAndReason) {
 // A raw volume of a given capacity whose reads are counted; it holds zeros.
 class FakeVolume : public ByteStream {
  public:
-  FakeVolume(std::int64_t capacity, std::vector<std::int64_t>* reads) : m_capacity(capacity), m_reads(reads) {}
+  FakeVolume(std::int64_t capacity, std::vector<std::int64_t>* reads)
+      : m_capacity(capacity), m_reads(reads) {}
   std::int64_t Size() override { return m_capacity; }
   std::size_t Read(void* buffer, std::size_t count) override {
     m_reads->push_back(m_position);
     if (m_position >= m_capacity) return 0;
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), m_capacity - m_position));
+    const auto n = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(count), m_capacity - m_position));
     std::memset(buffer, 0, n);
     m_position += static_cast<std::int64_t>(n);
     return n;
@@ -157,7 +168,8 @@ TEST(RecordingSource, ProbesARawVolumeByDoublingThenBacksOff) {
   for (const bool unpacked : {false, true}) {
     SCOPED_TRACE(unpacked ? "unpacked" : "packed");
     std::vector<std::int64_t> reads;
-    RecordingSource source([&](const std::string&) { return std::make_unique<FakeVolume>(1000 * kMiB, &reads); });
+    RecordingSource source(
+        [&](const std::string&) { return std::make_unique<FakeVolume>(1000 * kMiB, &reads); });
     source.SetUnpacked(unpacked);
     source.Open("/dev/fake", true);
     const std::int64_t unit = UnitSize(unpacked);
@@ -180,7 +192,8 @@ TEST(RecordingSource, ProbesARawVolumeByDoublingThenBacksOff) {
 
 TEST(RecordingSource, VolumeWithNothingReadableIsClosed) {
   std::vector<std::int64_t> reads;
-  RecordingSource source([&](const std::string&) { return std::make_unique<FakeVolume>(1000, &reads); });
+  RecordingSource source(
+      [&](const std::string&) { return std::make_unique<FakeVolume>(1000, &reads); });
   source.Open("/dev/fake", true);
   EXPECT_FALSE(source.IsOpen());
   EXPECT_EQ(source.Size(), 0);
@@ -195,7 +208,7 @@ TEST(RecordingSource, RecordingStartName) {
   EXPECT_EQ(source->RecordingStartName(0), "2012-03-07 14-05-09");
   EXPECT_EQ(source->RecordingStartName(10), "2012-03-07 14-05-09");
   EXPECT_EQ(source->Position(), 50 * kPackedUnitSize);  // back at the record's start
-  EXPECT_EQ(source->RecordingStartName(51), "");       // nothing within 100 Units
+  EXPECT_EQ(source->RecordingStartName(51), "");        // nothing within 100 Units
 }
 
 // The date bytes lie outside the CRC, so a valid header may name 31 February;

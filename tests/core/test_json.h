@@ -42,7 +42,9 @@ class Json {
   const std::string& AsString() const { return Expect(Type::String).m_string; }
   const std::vector<Json>& AsArray() const { return Expect(Type::Array).m_array; }
   /// Object members in document order.
-  const std::vector<std::pair<std::string, Json>>& Members() const { return Expect(Type::Object).m_members; }
+  const std::vector<std::pair<std::string, Json>>& Members() const {
+    return Expect(Type::Object).m_members;
+  }
   bool Has(std::string_view key) const {
     for (const auto& [name, value] : Members())
       if (name == key) return true;
@@ -64,7 +66,9 @@ class Json {
       throw std::runtime_error("JSON: " + what + " at offset " + std::to_string(at));
     }
     void SkipBlanks() {
-      while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+      while (at < text.size() &&
+             (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
     }
     char Peek() {
       SkipBlanks();
@@ -156,15 +160,30 @@ class Json {
         if (at >= text.size()) Fail("unterminated escape");
         const char e = text[at++];
         switch (e) {
-          case '"': case '\\': case '/': out += e; break;
-          case 'b': out += '\b'; break;
-          case 'f': out += '\f'; break;
-          case 'n': out += '\n'; break;
-          case 'r': out += '\r'; break;
-          case 't': out += '\t'; break;
+          case '"':
+          case '\\':
+          case '/':
+            out += e;
+            break;
+          case 'b':
+            out += '\b';
+            break;
+          case 'f':
+            out += '\f';
+            break;
+          case 'n':
+            out += '\n';
+            break;
+          case 'r':
+            out += '\r';
+            break;
+          case 't':
+            out += '\t';
+            break;
           case 'u': {
             if (at + 4 > text.size()) Fail("short \\u escape");
-            const unsigned code = static_cast<unsigned>(std::stoul(std::string(text.substr(at, 4)), nullptr, 16));
+            const unsigned code =
+                static_cast<unsigned>(std::stoul(std::string(text.substr(at, 4)), nullptr, 16));
             at += 4;
             // UTF-8 of a code point of the Basic Multilingual Plane.
             if (code < 0x80) {

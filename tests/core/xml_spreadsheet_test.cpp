@@ -39,10 +39,12 @@ TEST(XmlSpreadsheet, CellTypesOfTheClipColumns) {
     std::array<std::string, kXmlRowCells> texts;
     const char* types;
   } cases[] = {
-      {Texts({"07.03.12  14:05:09", "12", "60", "Motion  ", "+", "1", "2", "3", "7", "100", "2(д)", "RGB"}),
+      {Texts({"07.03.12  14:05:09", "12", "60", "Motion  ", "+", "1", "2", "3", "7", "100", "2(д)",
+              "RGB"}),
        "SNNSSNNNNSSS"},
       // "Км" stays a Number when empty; a two-digit "Счетчик4" is a String.
-      {Texts({"07.03.12  14:05:09", "", "0", "", "", "0", "0", "0", "12", "0", "1", "B/W"}), "SNNSSNNNSSSS"},
+      {Texts({"07.03.12  14:05:09", "", "0", "", "", "0", "0", "0", "12", "0", "1", "B/W"}),
+       "SNNSSNNNSSSS"},
       {Texts({"", "", "", "", "", "", "", "", "", "", "", ""}), "SNNSSNNNSSSS"},
   };
   for (const auto& c : cases) {
@@ -72,7 +74,8 @@ std::string ParsedByPython(const std::string& path) {
                            "        d = c.find('s:Data', ns)\n"
                            "        line = '%s|%s\\n' % (d.get('{%s}Type' % ss), d.text or '')\n"
                            "        sys.stdout.buffer.write(line.encode())\n";
-  const int status = std::system(("python3 '" + script + "' '" + path + "' >'" + out + "'").c_str());
+  const int status =
+      std::system(("python3 '" + script + "' '" + path + "' >'" + out + "'").c_str());
   std::string text = status == 0 ? ReadWhole(out) : "python3 failed";
   std::remove(script.c_str());
   std::remove(out.c_str());
@@ -123,7 +126,8 @@ TEST(XmlSpreadsheet, ClipRowsReadBackAsXml) {
 }
 
 TEST(XmlSpreadsheet, LinesOfTheWorkbook) {
-  XmlRow row = ClipListXmlRow(Texts({"a&b", "1", "2", "<x>", "", "", "", "", "", "", "3(д)(д)", ""}));
+  XmlRow row =
+      ClipListXmlRow(Texts({"a&b", "1", "2", "<x>", "", "", "", "", "", "", "3(д)(д)", ""}));
   const std::vector<XmlRow> rows(3, row);
   const std::string text = XmlSpreadsheetText(rows);
   // CR LF after every line and nowhere else.
@@ -140,7 +144,8 @@ TEST(XmlSpreadsheet, LinesOfTheWorkbook) {
   EXPECT_EQ(lines[1], "<?mso-application progid=\"Excel.Sheet\"?>");
   EXPECT_EQ(lines[6], " xmlns:html=\"http://www.w3.org/TR/REC-html40\">");
   EXPECT_EQ(lines[28], " <Worksheet ss:Name=\"List1\">");
-  EXPECT_EQ(lines[29], "  <Table ss:ExpandedColumnCount=\"12\" ss:ExpandedRowCount=\"3\" x:FullColumns=\"1\"");
+  EXPECT_EQ(lines[29],
+            "  <Table ss:ExpandedColumnCount=\"12\" ss:ExpandedRowCount=\"3\" x:FullColumns=\"1\"");
   EXPECT_EQ(lines[30], "   x:FullRows=\"1\">");
   EXPECT_EQ(lines[31], "   <Column ss:AutoFitWidth=\"0\" ss:Width=\"87.75\"/>");
   EXPECT_EQ(lines[32], "   <Row>");
@@ -150,7 +155,8 @@ TEST(XmlSpreadsheet, LinesOfTheWorkbook) {
   EXPECT_EQ(lines[43], "    <Cell><Data ss:Type=\"String\">3(d)(d)</Data></Cell>");
   EXPECT_EQ(lines[45], "   </Row>");
   EXPECT_EQ(lines[32 + 3 * 14], "  </Table>");
-  EXPECT_EQ(lines[32 + 3 * 14 + 3], "    <PageMargins x:Bottom=\"0.984251969\" x:Left=\"0.78740157499999996\"");
+  EXPECT_EQ(lines[32 + 3 * 14 + 3],
+            "    <PageMargins x:Bottom=\"0.984251969\" x:Left=\"0.78740157499999996\"");
   EXPECT_EQ(lines.back(), "</Workbook>");
   // Nothing but ASCII is left.
   for (const char c : text) EXPECT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << text;
@@ -169,9 +175,11 @@ TEST(XmlSpreadsheet, BlankRowsAndClipPositions) {
   ASSERT_EQ(rows.size(), 3u);
   for (const XmlCell& c : rows[2]) EXPECT_EQ(c.text, "");
   EXPECT_EQ(Types(rows[2]), "SNNSSNNNSSSS");
-  EXPECT_EQ(SelectedClipPositions(index, selected), (std::vector<std::int64_t>{3 * 16384, 40 * 16384}));
+  EXPECT_EQ(SelectedClipPositions(index, selected),
+            (std::vector<std::int64_t>{3 * 16384, 40 * 16384}));
   const std::int64_t reversed[] = {1, 0};
-  EXPECT_EQ(SelectedClipPositions(index, reversed), (std::vector<std::int64_t>{40 * 16384, 3 * 16384}));
+  EXPECT_EQ(SelectedClipPositions(index, reversed),
+            (std::vector<std::int64_t>{40 * 16384, 3 * 16384}));
 }
 
 TEST(XmlSpreadsheet, ExportResetsTheSpacingAndSparesTheRecording) {

@@ -15,11 +15,18 @@ constexpr std::uint8_t kGrey = 0x80;
 
 // A grey picture with a padded stride; Box() finds what drawing changed.
 struct Canvas {
-  Canvas(int w, int h, int pad = 3) : width(w), height(h), stride((w + pad) * 4), bytes(stride * h, kGrey) {}
+  Canvas(int w, int h, int pad = 3)
+      : width(w), height(h), stride((w + pad) * 4), bytes(stride * h, kGrey) {}
   const std::uint8_t* At(int x, int y) const { return bytes.data() + y * stride + x * 4; }
-  bool Changed(int x, int y) const { return At(x, y)[0] != kGrey || At(x, y)[1] != kGrey || At(x, y)[2] != kGrey; }
-  bool Black(int x, int y) const { return At(x, y)[0] < 64 && At(x, y)[1] < 64 && At(x, y)[2] < 64; }
-  bool White(int x, int y) const { return At(x, y)[0] == 255 && At(x, y)[1] == 255 && At(x, y)[2] == 255; }
+  bool Changed(int x, int y) const {
+    return At(x, y)[0] != kGrey || At(x, y)[1] != kGrey || At(x, y)[2] != kGrey;
+  }
+  bool Black(int x, int y) const {
+    return At(x, y)[0] < 64 && At(x, y)[1] < 64 && At(x, y)[2] < 64;
+  }
+  bool White(int x, int y) const {
+    return At(x, y)[0] == 255 && At(x, y)[1] == 255 && At(x, y)[2] == 255;
+  }
   void Draw(QtTextRenderer& r, int x, int y, std::string_view text) {
     r.DrawText(bytes.data(), width, height, stride, x, y, text);
   }
@@ -39,8 +46,12 @@ struct Canvas {
     }
     return b;
   }
-  Box ChangedBox() const { return Find([this](int x, int y) { return Changed(x, y); }); }
-  Box BlackBox() const { return Find([this](int x, int y) { return Black(x, y); }); }
+  Box ChangedBox() const {
+    return Find([this](int x, int y) { return Changed(x, y); });
+  }
+  Box BlackBox() const {
+    return Find([this](int x, int y) { return Black(x, y); });
+  }
   int width, height, stride;
   std::vector<std::uint8_t> bytes;
 };
@@ -88,7 +99,8 @@ TEST(QtTextRendererTest, TitleLineFitsItsSevenPixelEstimate) {
   // The title line is drawn with a space behind it, right-aligned by 7 pixels
   // a character; wider glyphs would be cut at the picture's right edge.
   QtTextRenderer renderer;
-  const std::string_view titles[] = {"Ch 4  28.08.28 08:08:08 Ch4M 188Km/h", "Ch 1  01.01.00 00:00:00 Ch1--------",
+  const std::string_view titles[] = {"Ch 4  28.08.28 08:08:08 Ch4M 188Km/h",
+                                     "Ch 1  01.01.00 00:00:00 Ch1--------",
                                      "08.08.08 08:08:08 Ch3M 255Km/h"};
   for (std::string_view title : titles) {
     Canvas canvas(400, 20);
@@ -124,7 +136,8 @@ TEST(QtTextRendererTest, CutsWhatFallsOutsideThePicture) {
   EXPECT_EQ(box.left, 0);
   // The padding bytes beyond each row stay as they were.
   for (int y = 0; y < canvas.height; ++y) {
-    for (int i = canvas.width * 4; i < canvas.stride; ++i) ASSERT_EQ(canvas.bytes[y * canvas.stride + i], kGrey);
+    for (int i = canvas.width * 4; i < canvas.stride; ++i)
+      ASSERT_EQ(canvas.bytes[y * canvas.stride + i], kGrey);
   }
   Canvas untouched(40, 20);
   untouched.Draw(renderer, 100, 100, "far away");

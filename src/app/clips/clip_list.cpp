@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/player/settings_keys.h"
-#include "app/common/window_placement.h"
 #include "app/common/named_widgets.h"
+#include "app/common/window_placement.h"
+#include "app/player/settings_keys.h"
 #include "core/platform/ini_keys.h"
 #include "core/player/playback_engine.h"
 #include "core/player/playback_host.h"
@@ -27,13 +27,16 @@ namespace wq {
 
 namespace {
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The keys of the columns' widths, in the order of the columns.
 constexpr const char* kWidthKeyNames[] = {
-    "LV.Column0.Width",  "LV.Column1.Width",  "LV.Column2.Width",  "LV.Column3.Width",  "LV.Column4.Width",
-    "LV.Column5.Width",  "LV.Column6.Width",  "LV.Column7.Width",  "LV.Column8.Width",  "LV.Column9.Width",
-    "LV.Column10.Width", "LV.Column11.Width", "LV.Column12.Width", "LV.Column13.Width"};
+    "LV.Column0.Width",  "LV.Column1.Width", "LV.Column2.Width",  "LV.Column3.Width",
+    "LV.Column4.Width",  "LV.Column5.Width", "LV.Column6.Width",  "LV.Column7.Width",
+    "LV.Column8.Width",  "LV.Column9.Width", "LV.Column10.Width", "LV.Column11.Width",
+    "LV.Column12.Width", "LV.Column13.Width"};
 static_assert(std::size(kWidthKeyNames) == kClipColumnCount);
 
 // A stored column width beyond this is no user's choice.
@@ -64,10 +67,12 @@ int FittedColumnWidth(const QTableView& view, ClipColumn column, int base) {
   const QStyle* style = view.style();
   const QHeaderView* header = view.horizontalHeader();
   const int header_margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
-  const int cell_margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 6;
+  const int cell_margin =
+      2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 6;
   int width = base;
-  width = std::max(width, header->fontMetrics().horizontalAdvance(FromUtf8(ClipColumnOf(column).caption)) +
-                              header_margin);
+  width = std::max(width,
+                   header->fontMetrics().horizontalAdvance(FromUtf8(ClipColumnOf(column).caption)) +
+                       header_margin);
   for (const std::string& text : WidestTexts(column)) {
     width = std::max(width, view.fontMetrics().horizontalAdvance(FromUtf8(text)) + cell_margin);
   }
@@ -97,11 +102,16 @@ std::vector<int> SortTracked(ClipSorter& sorter, ClipIndex& index, ClipColumn co
 
 // ---- ClipListModel --------------------------------------------------------------------
 
-ClipListModel::ClipListModel(const ClipIndex& index, QObject* parent) : QAbstractTableModel(parent), m_index(index) {}
+ClipListModel::ClipListModel(const ClipIndex& index, QObject* parent)
+    : QAbstractTableModel(parent), m_index(index) {}
 
-int ClipListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int ClipListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_rows;
+}
 
-int ClipListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kClipColumnCount; }
+int ClipListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kClipColumnCount;
+}
 
 QVariant ClipListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
@@ -110,7 +120,8 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const {
 
 QVariant ClipListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kClipColumnCount) return {};
-  if (role == Qt::DisplayRole) return FromUtf8(ClipColumns()[static_cast<std::size_t>(section)].caption);
+  if (role == Qt::DisplayRole)
+    return FromUtf8(ClipColumns()[static_cast<std::size_t>(section)].caption);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
   return {};
 }
@@ -122,15 +133,16 @@ void ClipListModel::SetRowCount(int rows) {
 }
 
 void ClipListModel::Repaint() {
-  if (m_rows > 0) emit dataChanged(createIndex(0, 0), createIndex(m_rows - 1, kClipColumnCount - 1));
+  if (m_rows > 0)
+    emit dataChanged(createIndex(0, 0), createIndex(m_rows - 1, kClipColumnCount - 1));
 }
 
 // ---- TListForm ------------------------------------------------------------------------
 
-TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& source, PlaybackHost& host,
-                     ClipIndex& index, std::function<bool()> counter_view)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& source,
+                     PlaybackHost& host, ClipIndex& index, std::function<bool()> counter_view)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ini(ini),
       m_binder(ini),
       m_engine(engine),
@@ -169,14 +181,17 @@ TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& sour
   for (int c = 0; c < kClipColumnCount; ++c) {
     // A stored width is the user's choice; without one the column fits its
     // caption and its texts in the list's font.
-    const int fitted = FittedColumnWidth(*LV, static_cast<ClipColumn>(c), ClipColumns()[static_cast<std::size_t>(c)].width);
+    const int fitted = FittedColumnWidth(*LV, static_cast<ClipColumn>(c),
+                                         ClipColumns()[static_cast<std::size_t>(c)].width);
     const auto column = static_cast<ClipColumn>(c);
     m_binder.Bind(
         IntKey{kSection, kWidthKeyNames[c], fitted, 1, kMaxColumnWidth},
         [this, c](int width) { LV->setColumnWidth(c, width); },
         // A hidden counter column keeps its width from the "Счетчик" view,
         // not the user; it is set again each time the window is shown.
-        [this, c, column] { return IsCounterColumn(column) ? CounterColumnWidth(true) : LV->columnWidth(c); });
+        [this, c, column] {
+          return IsCounterColumn(column) ? CounterColumnWidth(true) : LV->columnWidth(c);
+        });
   }
 
   m_select_all = NamedAction(this, "SelectAll1", "Выбрать все");
@@ -229,7 +244,8 @@ TListForm::TListForm(IniFile& ini, PlaybackEngine& engine, RecordingSource& sour
     const QRect area = AvailableArea(this);
     resize(FitSize(kInitialSize, QSize(), area));
     if (!area.isEmpty()) {
-      move(FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(), area));
+      move(FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(),
+                       area));
     }
   }
 }
@@ -264,7 +280,8 @@ void TListForm::ShowSearchResult() {
   m_current_row = 0;
   LV->setFocus();
   const QModelIndex first = m_model->index(0, 0);
-  LV->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  LV->selectionModel()->setCurrentIndex(
+      first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   LV->scrollTo(first);
 }
 
@@ -282,7 +299,9 @@ void TListForm::FollowSortedClips(const std::vector<int>& moved_to) {
   // on the clips the user chose, so the exports and the play-back act on
   // them. Blank rows beyond the index stay where they are.
   const auto follow = [&moved_to](int row) {
-    return row >= 0 && row < static_cast<int>(moved_to.size()) ? moved_to[static_cast<std::size_t>(row)] : row;
+    return row >= 0 && row < static_cast<int>(moved_to.size())
+               ? moved_to[static_cast<std::size_t>(row)]
+               : row;
   };
   QItemSelectionModel* selection = LV->selectionModel();
   std::set<int> rows;
@@ -290,7 +309,8 @@ void TListForm::FollowSortedClips(const std::vector<int>& moved_to) {
     for (int row = range.top(); row <= range.bottom(); ++row) rows.insert(follow(row));
   }
   QItemSelection moved;
-  for (const int row : rows) moved.select(m_model->index(row, 0), m_model->index(row, kClipColumnCount - 1));
+  for (const int row : rows)
+    moved.select(m_model->index(row, 0), m_model->index(row, kClipColumnCount - 1));
   const QModelIndex current = LV->currentIndex();
   if (current.isValid()) {
     selection->setCurrentIndex(m_model->index(follow(current.row()), current.column()),
@@ -312,7 +332,8 @@ void TListForm::OnDoubleClick() {
   // A search or "Последний клип" owns the position while it runs.
   if (m_model->rowCount() == 0 || m_engine.Busy()) return;
   // The focus moves to the row without changing which rows are selected.
-  LV->selectionModel()->setCurrentIndex(m_model->index(m_current_row, 0), QItemSelectionModel::NoUpdate);
+  LV->selectionModel()->setCurrentIndex(m_model->index(m_current_row, 0),
+                                        QItemSelectionModel::NoUpdate);
   GoToClip(m_current_row);
   m_host.ResetPanelSeek();
 }
@@ -350,7 +371,8 @@ void TListForm::OnTimer() {
       m_engine.ShowNextValidFrame();
       return;
     case ClipTick::Kind::StartClip:
-      LV->selectionModel()->setCurrentIndex(m_model->index(tick.row, 0), QItemSelectionModel::NoUpdate);
+      LV->selectionModel()->setCurrentIndex(m_model->index(tick.row, 0),
+                                            QItemSelectionModel::NoUpdate);
       if (!m_source.IsOpen()) return;
       m_source.SetPosition(tick.position);
       m_engine.ShowNextValidFrame();

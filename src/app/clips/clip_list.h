@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/clips/selected_clips.h"
+#include "app/common/setting_binder.h"
 #include "core/clips/clip_index.h"
 #include "core/clips/clip_rows.h"
-#include "app/common/setting_binder.h"
 #include "core/platform/ini_file.h"
 
 class QAction;
@@ -39,7 +39,8 @@ class ClipListModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
 
   /// Sets the row count the list shows (the index's size after a search).
   void SetRowCount(int rows);

@@ -51,7 +51,8 @@ QDateEdit* DateField(QWidget* parent, const char* name) {
   field->setObjectName(QString::fromLatin1(name));
   field->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   field->setMinimumDate(kEmptyQDate);
-  field->setSpecialValueText(QString::fromLatin1(kEmptyDateText.data(), static_cast<qsizetype>(kEmptyDateText.size())));
+  field->setSpecialValueText(
+      QString::fromLatin1(kEmptyDateText.data(), static_cast<qsizetype>(kEmptyDateText.size())));
   field->setCalendarPopup(true);
   field->calendarWidget()->setWindowTitle(QStringLiteral("Выбор даты"));
   return field;
@@ -75,8 +76,8 @@ QSpinBox* SpeedField(QWidget* parent, const char* name) {
 
 // A bounds group of the filter: "any" across the first row, then "from" and
 // "to", each beside its field.
-void LayOutBounds(QGroupBox* group, QCheckBox* any, QCheckBox* from, QWidget* from_field, QCheckBox* to,
-                  QWidget* to_field) {
+void LayOutBounds(QGroupBox* group, QCheckBox* any, QCheckBox* from, QWidget* from_field,
+                  QCheckBox* to, QWidget* to_field) {
   auto* grid = new QGridLayout(group);
   grid->addWidget(any, 0, 0, 1, 2);
   grid->addWidget(from, 1, 0);
@@ -147,9 +148,10 @@ std::optional<RecordingDates> SampleRecordingDates(RecordingSource& source) {
   return dates;
 }
 
-TTimeFrm::TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings, QWidget* parent,
-                   std::optional<RecordingDates> dates)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+TTimeFrm::TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings,
+                   QWidget* parent, std::optional<RecordingDates> dates)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       m_ini(ini),
       m_prompts(prompts),
       m_settings(settings),
@@ -179,7 +181,8 @@ void TTimeFrm::RestoreScreenPlacement() {
   const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
   QSize frame(0, 0);
   if (owner != nullptr && owner->isVisible()) frame = owner->frameGeometry().size() - owner->size();
-  move(FitPosition(placement.left, placement.top, size() + frame, AvailableArea(owner != nullptr ? owner : this)));
+  move(FitPosition(placement.left, placement.top, size() + frame,
+                   AvailableArea(owner != nullptr ? owner : this)));
 }
 
 void TTimeFrm::BuildControls() {
@@ -256,8 +259,8 @@ void TTimeFrm::BuildControls() {
   for (QCheckBox* any : {cbDateAny, cbTimeAny, cbSpeedAny, cbKamAny}) {
     connect(any, &QCheckBox::clicked, this, [this] { BoxClicked(FilterBox::Any); });
   }
-  for (QCheckBox* other : {cbDateFrom, cbDateTo, cbTimeFrom, cbTimeTo, cbSpeedFrom, cbSpeedTo, cbKam[0], cbKam[1],
-                           cbKam[2], cbKam[3]}) {
+  for (QCheckBox* other : {cbDateFrom, cbDateTo, cbTimeFrom, cbTimeTo, cbSpeedFrom, cbSpeedTo,
+                           cbKam[0], cbKam[1], cbKam[2], cbKam[3]}) {
     connect(other, &QCheckBox::clicked, this, [this] { BoxClicked(FilterBox::Other); });
   }
   connect(btnFillList, &QPushButton::clicked, this, &TTimeFrm::FillListClick);
@@ -320,7 +323,8 @@ void TTimeFrm::ShowState(const FilterDialogState& s) {
   cbSpeedTo->setChecked(s.cbSpeedTo);
   seSpeedFrom->setValue(s.seSpeedFrom);
   seSpeedTo->setValue(s.seSpeedTo);
-  for (QWidget* control : std::initializer_list<QWidget*>{cbSpeedFrom, cbSpeedTo, seSpeedFrom, seSpeedTo}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{cbSpeedFrom, cbSpeedTo, seSpeedFrom, seSpeedTo}) {
     control->setEnabled(s.SpeedControlsEnabled);
   }
   cbKamAny->setChecked(s.cbKamAny);
@@ -342,7 +346,8 @@ void TTimeFrm::ApplyRules(FilterDialogState& state, FilterBox kind) const {
   // recording's first day, which the "До" field then trades for its last.
   const bool to_was_empty = state.DateEditTo == kEmptyDateText;
   ApplyFilterRules(state, kind, m_dates ? m_dates->first : Today());
-  if (m_dates && to_was_empty && state.DateEditTo != kEmptyDateText) state.DateEditTo = DateFieldText(m_dates->last);
+  if (m_dates && to_was_empty && state.DateEditTo != kEmptyDateText)
+    state.DateEditTo = DateFieldText(m_dates->last);
 }
 
 void TTimeFrm::FillListClick() {
@@ -398,16 +403,21 @@ constexpr StoredText kStoredTexts[] = {
     {"mEditTimeTo.Text", &FilterDialogState::mEditTimeTo},
 };
 
-constexpr const char* kKamKeys[4] = {"cbKam1.Checked", "cbKam2.Checked", "cbKam3.Checked", "cbKam4.Checked"};
+constexpr const char* kKamKeys[4] = {"cbKam1.Checked", "cbKam2.Checked", "cbKam3.Checked",
+                                     "cbKam4.Checked"};
 
 }  // namespace
 
 void TTimeFrm::RestoreStore() {
   FilterDialogState s;
-  for (const StoredBool& item : kStoredBools) s.*item.member = m_ini.ReadBool(kSection, item.key, s.*item.member);
-  for (const StoredText& item : kStoredTexts) s.*item.member = m_ini.ReadString(kSection, item.key, s.*item.member);
-  s.seStepValue = std::clamp(m_ini.ReadInteger(kSection, "seStepValue.Value", s.seStepValue), 1, kMaxSearchStep);
-  s.seSpeedFrom = std::clamp(m_ini.ReadInteger(kSection, "seSpeedFrom.Value", s.seSpeedFrom), 0, 255);
+  for (const StoredBool& item : kStoredBools)
+    s.*item.member = m_ini.ReadBool(kSection, item.key, s.*item.member);
+  for (const StoredText& item : kStoredTexts)
+    s.*item.member = m_ini.ReadString(kSection, item.key, s.*item.member);
+  s.seStepValue = std::clamp(m_ini.ReadInteger(kSection, "seStepValue.Value", s.seStepValue), 1,
+                             kMaxSearchStep);
+  s.seSpeedFrom =
+      std::clamp(m_ini.ReadInteger(kSection, "seSpeedFrom.Value", s.seSpeedFrom), 0, 255);
   s.seSpeedTo = std::clamp(m_ini.ReadInteger(kSection, "seSpeedTo.Value", s.seSpeedTo), 0, 255);
   for (int i = 0; i < 4; ++i) {
     auto& box = s.cbKam[static_cast<std::size_t>(i)];
@@ -427,7 +437,8 @@ void TTimeFrm::SaveStore() {
   m_ini.WriteInteger(kSection, "seStepValue.Value", s.seStepValue);
   m_ini.WriteInteger(kSection, "seSpeedFrom.Value", s.seSpeedFrom);
   m_ini.WriteInteger(kSection, "seSpeedTo.Value", s.seSpeedTo);
-  for (int i = 0; i < 4; ++i) m_ini.WriteBool(kSection, kKamKeys[i], s.cbKam[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 4; ++i)
+    m_ini.WriteBool(kSection, kKamKeys[i], s.cbKam[static_cast<std::size_t>(i)]);
 }
 
 void TTimeFrm::done(int result) {

@@ -50,8 +50,8 @@ class TTimeFrm : public QDialog {
   /// `recording_open`. Errors are reported through `prompts`. A date field
   /// that comes on empty shows the recording's first ("От") or last ("До")
   /// day from `dates`, or today without them.
-  TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings, QWidget* parent = nullptr,
-           std::optional<RecordingDates> dates = std::nullopt);
+  TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSettings& settings,
+           QWidget* parent = nullptr, std::optional<RecordingDates> dates = std::nullopt);
 
   /// The controls as the core's state.
   FilterDialogState State() const;

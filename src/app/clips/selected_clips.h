@@ -19,8 +19,8 @@ struct ClipTick {
     StartClip,  ///< focus `row`, move to its clip's position and show its first frame
   };
   Kind kind = Kind::Idle;
-  int row = -1;                ///< the row started (StartClip)
-  std::int64_t position = 0;   ///< its clip's byte position (StartClip)
+  int row = -1;               ///< the row started (StartClip)
+  std::int64_t position = 0;  ///< its clip's byte position (StartClip)
 };
 
 /// Plays the selected rows one after another, `Length` frame records each,

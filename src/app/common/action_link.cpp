@@ -7,7 +7,8 @@ namespace wq {
 
 void FollowEnabled(QWidget* control, QAction* action) {
   control->setEnabled(action->isEnabled());
-  QObject::connect(action, &QAction::changed, control, [control, action] { control->setEnabled(action->isEnabled()); });
+  QObject::connect(action, &QAction::changed, control,
+                   [control, action] { control->setEnabled(action->isEnabled()); });
 }
 
 }  // namespace wq

@@ -3,7 +3,8 @@
 namespace wq {
 
 QString BatchAviName(const QString& recording) {
-  const QString avi = QString(recording).replace(QStringLiteral(".wq"), QStringLiteral(".avi"), Qt::CaseInsensitive);
+  const QString avi = QString(recording).replace(QStringLiteral(".wq"), QStringLiteral(".avi"),
+                                                 Qt::CaseInsensitive);
   return avi == recording ? recording + QStringLiteral(".avi") : avi;
 }
 

@@ -57,9 +57,9 @@ TDriveDlg::TDriveDlg(QWidget* parent, DeviceFinder finder, FolderResolver resolv
 void TDriveDlg::Refresh() {
   m_list->clear();
   for (const RemovableDevice& device : m_finder()) {
-    auto* item = new QListWidgetItem(
-        QString::fromStdString(DeviceLabel(device)) + QStringLiteral("  ") + QString::fromStdString(device.path),
-        m_list);
+    auto* item = new QListWidgetItem(QString::fromStdString(DeviceLabel(device)) +
+                                         QStringLiteral("  ") + QString::fromStdString(device.path),
+                                     m_list);
     item->setData(kPathRole, QString::fromStdString(device.path));
     // A reader without a card has nothing to open.
     if (device.size == 0) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
@@ -102,7 +102,8 @@ void TDriveDlg::BrowseFolder() {
   if (ChooseFolder(folder)) {
     accept();
   } else {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("Папка не находится на диске: ") + folder);
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Папка не находится на диске: ") + folder);
   }
 }
 

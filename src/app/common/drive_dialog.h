@@ -27,7 +27,8 @@ class TDriveDlg : public QDialog {
   using FolderResolver = std::function<std::optional<std::string>(const std::string&)>;
 
   /// The defaults read the running system (sysfs and udev).
-  explicit TDriveDlg(QWidget* parent = nullptr, DeviceFinder finder = {}, FolderResolver resolver = {});
+  explicit TDriveDlg(QWidget* parent = nullptr, DeviceFinder finder = {},
+                     FolderResolver resolver = {});
 
   /// The device chosen: the selected list entry, or the one found for a
   /// folder. Empty while nothing is chosen.

@@ -72,12 +72,15 @@ QString SystemReasonText(const std::string& english) {
 QString ErrorText(const std::exception& error) {
   if (const auto* open = dynamic_cast<const OpenError*>(&error)) {
     if (open->kind == OpenErrorKind::NotReadable) {
-      return QStringLiteral("Невозможно открыть %1: это не файл и не диск.").arg(Quoted(open->path));
+      return QStringLiteral("Невозможно открыть %1: это не файл и не диск.")
+          .arg(Quoted(open->path));
     }
-    return QStringLiteral("Невозможно открыть %1: %2.").arg(Quoted(open->path), SystemReasonText(open->error_number));
+    return QStringLiteral("Невозможно открыть %1: %2.")
+        .arg(Quoted(open->path), SystemReasonText(open->error_number));
   }
   if (const auto* file = dynamic_cast<const ExportFileError*>(&error)) {
-    return QStringLiteral("Невозможно записать файл %1: %2.").arg(Quoted(file->path), SystemReasonText(file->reason));
+    return QStringLiteral("Невозможно записать файл %1: %2.")
+        .arg(Quoted(file->path), SystemReasonText(file->reason));
   }
   if (const auto* bmp = dynamic_cast<const BmpWriteError*>(&error)) {
     const QString text = bmp->cause == BmpWriteError::Cause::CannotCreate

@@ -22,17 +22,18 @@ QPixmap Draw(IconKind kind, int scale) {
     case IconKind::OpenFile: {
       // An open folder.
       p.setBrush(QColor(235, 190, 70));
-      p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6, 3.5), QPointF(7.5, 5), QPointF(13.5, 5),
-                               QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
+      p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6, 3.5), QPointF(7.5, 5),
+                               QPointF(13.5, 5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
       p.setBrush(QColor(250, 215, 110));
-      p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15.5, 7.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
+      p.drawPolygon(QPolygonF(
+          {QPointF(3.5, 7.5), QPointF(15.5, 7.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
       break;
     }
     case IconKind::OpenDisk: {
       // A memory card with its cut corner and contacts.
       p.setBrush(QColor(70, 110, 190));
-      p.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(10.5, 1.5), QPointF(13.5, 4.5), QPointF(13.5, 14.5),
-                               QPointF(3.5, 14.5)}));
+      p.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(10.5, 1.5), QPointF(13.5, 4.5),
+                               QPointF(13.5, 14.5), QPointF(3.5, 14.5)}));
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(240, 200, 60));
       for (int i = 0; i < 4; ++i) p.drawRect(QRectF(5 + 2 * i, 2.5, 1.2, 3));

@@ -25,7 +25,8 @@ QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& text)
   return Named(new QCheckBox(text, parent), name);
 }
 
-QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& text,
+                             const QString& hint) {
   auto* button = Named(new QToolButton(parent), name);
   button->setText(text);
   button->setToolTip(hint);

@@ -34,6 +34,7 @@ QMenu* NamedSubmenu(QMenu* menu, const char* name, const char* item_name, const 
 QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& text);
 
 /// A tool button with its caption and its tool tip.
-QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
+QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& text,
+                             const QString& hint);
 
 }  // namespace wq

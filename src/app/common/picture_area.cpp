@@ -26,7 +26,8 @@ void PictureArea::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureArea::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
   if (event->button() == Qt::LeftButton) m_pressed = false;
   if (click) emit Clicked();
   QWidget::mouseReleaseEvent(event);

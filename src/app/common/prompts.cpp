@@ -18,8 +18,8 @@ QString BoxTitle() { return QStringLiteral("WQplay"); }
 }  // namespace
 
 bool WindowPrompts::Question(QWidget* parent, const QString& text) {
-  return QMessageBox::question(parent, BoxTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-         QMessageBox::Yes;
+  return QMessageBox::question(parent, BoxTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void WindowPrompts::Error(QWidget* parent, const QString& text) {
@@ -35,8 +35,8 @@ void WindowPrompts::ExportError(QWidget* parent, const QString& text) {
 }
 
 bool WindowPrompts::ConfirmReplace(QWidget* parent, const QString& text) {
-  return QMessageBox::critical(parent, BoxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
-         QMessageBox::Ok;
+  return QMessageBox::critical(parent, BoxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                               QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 void WindowPrompts::Refusal(QWidget* parent, const QString& text) {
@@ -75,12 +75,15 @@ QString WindowPrompts::SaveFile(QWidget* parent, const QString& proposed, const 
   return dialog.selectedFiles().constFirst();
 }
 
-void WindowPrompts::OpenDocument(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void WindowPrompts::OpenDocument(const QString& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 void ProgramPrompts::Tell(const QString& text) {
   // One line per message, whatever line breaks the box text holds.
   QString line = text;
-  line.replace(QLatin1String("\n\r"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  line.replace(QLatin1String("\n\r"), QLatin1String(" "))
+      .replace(QLatin1Char('\n'), QLatin1Char(' '));
   line.remove(QLatin1Char('\r'));
   std::fprintf(stderr, "wqplay: %s\n", line.toUtf8().constData());
   std::fflush(stderr);
@@ -124,7 +127,9 @@ QString ProgramPrompts::OpenRecordingFile(QWidget* parent, const QString& folder
   return m_unattended ? QString() : m_window.OpenRecordingFile(parent, folder);
 }
 
-QString ProgramPrompts::ChooseDrive(QWidget* parent) { return m_unattended ? QString() : m_window.ChooseDrive(parent); }
+QString ProgramPrompts::ChooseDrive(QWidget* parent) {
+  return m_unattended ? QString() : m_window.ChooseDrive(parent);
+}
 
 QString ProgramPrompts::SaveFile(QWidget* parent, const QString& proposed, const QString& filter) {
   return m_unattended ? QString() : m_window.SaveFile(parent, proposed, filter);

@@ -46,9 +46,11 @@ void SettingBinder::Bind(QSlider* slider, const IntKey& key) {
   });
 }
 
-void SettingBinder::Bind(const IntKey& key, const std::function<void(int)>& apply, std::function<int()> current) {
+void SettingBinder::Bind(const IntKey& key, const std::function<void(int)>& apply,
+                         std::function<int()> current) {
   apply(key.Read(m_ini));
-  m_savers.push_back([key, current = std::move(current)](IniFile& ini) { key.Write(ini, current()); });
+  m_savers.push_back(
+      [key, current = std::move(current)](IniFile& ini) { key.Write(ini, current()); });
 }
 
 void SettingBinder::Save() const {

@@ -10,7 +10,8 @@ namespace wq {
 bool InstallRussianQtTranslation(QCoreApplication& app) {
   // Parented to the application: a translator must outlive every text it serves.
   auto* translator = new QTranslator(&app);
-  if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!translator->load(QStringLiteral("qtbase_ru"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;
   }

@@ -61,18 +61,21 @@ QSize FitSize(QSize wanted, QSize minimum, const QRect& area) {
 }
 
 QPoint FitPosition(std::int64_t left, std::int64_t top, QSize outer, const QRect& area) {
-  if (area.isEmpty()) return {static_cast<int>(std::clamp<std::int64_t>(left, -100000, 100000)),
-                              static_cast<int>(std::clamp<std::int64_t>(top, -100000, 100000))};
+  if (area.isEmpty())
+    return {static_cast<int>(std::clamp<std::int64_t>(left, -100000, 100000)),
+            static_cast<int>(std::clamp<std::int64_t>(top, -100000, 100000))};
   auto fit = [](std::int64_t at, std::int64_t extent, std::int64_t low, std::int64_t span) {
     // The far edge first, then the near one: a window wider than the area
     // keeps its top-left corner (the title bar and its buttons) on screen.
     at = std::min(at, low + span - extent);
     return static_cast<int>(std::max(at, low));
   };
-  return {fit(left, outer.width(), area.left(), area.width()), fit(top, outer.height(), area.top(), area.height())};
+  return {fit(left, outer.width(), area.left(), area.width()),
+          fit(top, outer.height(), area.top(), area.height())};
 }
 
-void RestorePlacement(QWidget& window, const WindowPlacement& placement, QSize minimum, bool with_size) {
+void RestorePlacement(QWidget& window, const WindowPlacement& placement, QSize minimum,
+                      bool with_size) {
   const QRect area = AvailableArea(&window);
   if (with_size) window.resize(FitSize(QSize(placement.width, placement.height), minimum, area));
   // move() places the frame, as PlacementOf took it; the frame is not known
@@ -120,7 +123,8 @@ QPoint BesidePosition(const QRect& anchor, QSize outer, const QRect& area) {
   std::int64_t least = -1;
   for (const QPoint& at : candidates) {
     const QRect covered = QRect(at, outer).intersected(anchor);
-    const std::int64_t overlap = covered.isEmpty() ? 0 : static_cast<std::int64_t>(covered.width()) * covered.height();
+    const std::int64_t overlap =
+        covered.isEmpty() ? 0 : static_cast<std::int64_t>(covered.width()) * covered.height();
     if (least < 0 || overlap < least) {
       least = overlap;
       best = at;
@@ -130,7 +134,8 @@ QPoint BesidePosition(const QRect& anchor, QSize outer, const QRect& area) {
 }
 
 QPoint BelowPosition(const QRect& anchor, QSize outer, const QRect& area) {
-  const std::int64_t left = anchor.left() + (static_cast<std::int64_t>(anchor.width()) - outer.width()) / 2;
+  const std::int64_t left =
+      anchor.left() + (static_cast<std::int64_t>(anchor.width()) - outer.width()) / 2;
   const std::int64_t top = static_cast<std::int64_t>(anchor.bottom()) + 1;
   if (area.isEmpty()) return {static_cast<int>(left), static_cast<int>(top)};
   return FitPosition(left, top, outer, area);

@@ -62,7 +62,8 @@ QPoint FitPosition(std::int64_t left, std::int64_t top, QSize outer, const QRect
 /// Gives `window` the stored placement, fitted to the screen: the client
 /// size (when `with_size`; at least `minimum`), the frame position and the
 /// maximised state.
-void RestorePlacement(QWidget& window, const WindowPlacement& placement, QSize minimum, bool with_size = true);
+void RestorePlacement(QWidget& window, const WindowPlacement& placement, QSize minimum,
+                      bool with_size = true);
 
 /// The placement to store for `window`: its frame position and client size
 /// in the normal (not maximised, not full-screen) state, and whether it is

@@ -15,8 +15,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/common/prompts.h"
 #include "app/common/named_widgets.h"
+#include "app/common/prompts.h"
 #include "core/export/avi_codec.h"
 
 namespace wq {
@@ -34,8 +34,8 @@ QSpinBox* SizeSpin(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TAviDlgForm::TAviDlgForm(const AviDialogValues& values, Prompts& prompts, std::function<void()> help,
-                         QWidget* parent)
+TAviDlgForm::TAviDlgForm(const AviDialogValues& values, Prompts& prompts,
+                         std::function<void()> help, QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_help(std::move(help)) {
   setObjectName(QStringLiteral("TAviDlgForm"));
   setWindowTitle(QStringLiteral("Сохранение AVI"));
@@ -59,9 +59,12 @@ TAviDlgForm::TAviDlgForm(const AviDialogValues& values, Prompts& prompts, std::f
   seDelay->setRange(kAviDialogMinRate, kAviDialogMaxRate);
   seWidth = SizeSpin(params, "seWidth");
   seHeight = SizeSpin(params, "seHeight");
-  cbProportions = Named(new QCheckBox(QStringLiteral("Сохранять пропорции"), params), "cbProportions");
-  cbCompression = Named(new QCheckBox(QStringLiteral("Применить компрессию"), params), "cbCompression");
-  cbMultipl = Named(new QCheckBox(QStringLiteral("Компоновать камеры в один кадр"), params), "cbMultipl");
+  cbProportions =
+      Named(new QCheckBox(QStringLiteral("Сохранять пропорции"), params), "cbProportions");
+  cbCompression =
+      Named(new QCheckBox(QStringLiteral("Применить компрессию"), params), "cbCompression");
+  cbMultipl =
+      Named(new QCheckBox(QStringLiteral("Компоновать камеры в один кадр"), params), "cbMultipl");
   auto* form = new QFormLayout(params);
   form->addRow(QStringLiteral("Качество"), cbPixelFormat);
   form->addRow(QStringLiteral("Кадров в секунду"), seDelay);
@@ -146,7 +149,8 @@ void TAviDlgForm::showEvent(QShowEvent* event) {
 }
 
 void TAviDlgForm::ChooseFile() {
-  const QString chosen = m_prompts.SaveFile(this, edFileName->text(), QStringLiteral("AVI Files (*.avi)"));
+  const QString chosen =
+      m_prompts.SaveFile(this, edFileName->text(), QStringLiteral("AVI Files (*.avi)"));
   if (chosen.isEmpty()) return;
   edFileName->setText(QString::fromStdString(WithAviExtension(chosen.toStdString())));
   m_chosen_here = true;
@@ -156,8 +160,8 @@ void TAviDlgForm::Save() {
   const QString name = edFileName->text();
   // The file dialog asked already when the name was chosen there.
   if (!m_chosen_here && !name.isEmpty() && QFileInfo::exists(name) &&
-      !m_prompts.ConfirmReplace(this,
-                                QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?"))) {
+      !m_prompts.ConfirmReplace(
+          this, QStringLiteral("Данный файл уже имеется на диске \n\rЗаменить имеющийся файл?"))) {
     return;
   }
   if (name.isEmpty()) {

@@ -15,11 +15,11 @@
 #include <optional>
 
 #include "app/clips/clip_list.h"
+#include "app/common/bar_widgets.h"
 #include "app/common/error_text.h"
 #include "app/common/prompts.h"
 #include "app/export/avi_dialog.h"
 #include "app/export/gps_setup_dialog.h"
-#include "app/common/bar_widgets.h"
 #include "app/player/main_window.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
@@ -37,11 +37,14 @@ namespace wq {
 
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The status box line after an export: what was written where.
 QString WrittenLine(const QString& what, const std::string& path, bool stopped) {
-  QString line = QStringLiteral("%1 в файл «%2»").arg(what, QDir::toNativeSeparators(FromUtf8(path)));
+  QString line =
+      QStringLiteral("%1 в файл «%2»").arg(what, QDir::toNativeSeparators(FromUtf8(path)));
   if (stopped) line += QStringLiteral(" (прервано)");
   return line;
 }
@@ -49,17 +52,20 @@ QString WrittenLine(const QString& what, const std::string& path, bool stopped) 
 // The status line of a recording export; a record the end of the source cut
 // short is never written and is counted apart.
 QString RecordsWrittenLine(const RecordingExportResult& result, const std::string& path) {
-  QString line = WrittenLine(QStringLiteral("Сохранено кадров: %1 (%2 байт)").arg(result.records).arg(result.bytes),
-                             path, result.stopped);
+  QString line = WrittenLine(
+      QStringLiteral("Сохранено кадров: %1 (%2 байт)").arg(result.records).arg(result.bytes), path,
+      result.stopped);
   if (result.incomplete > 0)
-    line += QStringLiteral("; не сохранено неполных кадров в конце записи: %1").arg(result.incomplete);
+    line +=
+        QStringLiteral("; не сохранено неполных кадров в конце записи: %1").arg(result.incomplete);
   return line;
 }
 
 // The status line of a GPX export; frames dated a day their month lacks are
 // passed over and counted apart.
 QString TrackWrittenLine(const GpxExportResult& result, const std::string& path) {
-  QString line = WrittenLine(QStringLiteral("Сохранено точек трека: %1").arg(result.points), path, result.stopped);
+  QString line = WrittenLine(QStringLiteral("Сохранено точек трека: %1").arg(result.points), path,
+                             result.stopped);
   if (result.undated > 0)
     line += QStringLiteral("; пропущено кадров с несуществующей датой: %1").arg(result.undated);
   return line;
@@ -67,8 +73,8 @@ QString TrackWrittenLine(const GpxExportResult& result, const std::string& path)
 
 // The recording start name of the block, or nothing when the core cannot
 // give one: the error is shown and the position is back where it was.
-std::optional<std::string> StartNameOrReport(RecordingSource& source, std::int32_t block_start, Prompts& prompts,
-                                             QWidget* parent) {
+std::optional<std::string> StartNameOrReport(RecordingSource& source, std::int32_t block_start,
+                                             Prompts& prompts, QWidget* parent) {
   const std::int64_t position = source.Position();
   try {
     return source.RecordingStartName(block_start);
@@ -94,9 +100,12 @@ class ExportGuard {
 // The AVI export's questions, answered by the main window and its prompts.
 class MainAviHost final : public AviExportHost {
  public:
-  MainAviHost(TForm1& form, Prompts& prompts, bool batch) : m_form(form), m_prompts(prompts), m_batch(batch) {}
+  MainAviHost(TForm1& form, Prompts& prompts, bool batch)
+      : m_form(form), m_prompts(prompts), m_batch(batch) {}
 
-  void SetPictureArea(int width, int height) override { m_form.SetExportPictureArea(width, height); }
+  void SetPictureArea(int width, int height) override {
+    m_form.SetExportPictureArea(width, height);
+  }
   void SetPipPictureArea(int width, int height) override {
     if (m_form.Pip()) m_form.Pip()->SetPictureSize(width, height);
   }
@@ -109,15 +118,18 @@ class MainAviHost final : public AviExportHost {
     // must not hold it up.
     if (!m_batch) m_prompts.Warning(&m_form, FromUtf8(std::string(text)));
   }
-  void ShowError(std::string_view text) override { m_prompts.ExportError(&m_form, FromUtf8(std::string(text))); }
+  void ShowError(std::string_view text) override {
+    m_prompts.ExportError(&m_form, FromUtf8(std::string(text)));
+  }
   std::optional<std::int32_t> ChooseCompressor(std::int32_t handler) override {
     return TCodecDlg::Choose(handler, &m_form);
   }
   void Progress(std::int64_t position, std::int64_t maximum) override {
     if (!m_batch || !m_form.ControlPanel()) return;
     // The floating panel's seek bar shows how far the batch export is.
-    m_form.ControlPanel()->SeekBar()->SetRange(static_cast<int>(std::min<std::int64_t>(maximum, INT32_MAX)),
-                                               static_cast<int>(std::min<std::int64_t>(position, INT32_MAX)));
+    m_form.ControlPanel()->SeekBar()->SetRange(
+        static_cast<int>(std::min<std::int64_t>(maximum, INT32_MAX)),
+        static_cast<int>(std::min<std::int64_t>(position, INT32_MAX)));
   }
 
  private:
@@ -128,7 +140,8 @@ class MainAviHost final : public AviExportHost {
 
 }  // namespace
 
-ExportCommands::ExportCommands(TForm1& form, IniFile& ini, Prompts& prompts, const QString& program_folder)
+ExportCommands::ExportCommands(TForm1& form, IniFile& ini, Prompts& prompts,
+                               const QString& program_folder)
     : QObject(&form),
       m_form(form),
       m_engine(form.Engine()),
@@ -144,7 +157,8 @@ ExportCommands::ExportCommands(TForm1& form, IniFile& ini, Prompts& prompts, con
 }
 
 void ExportCommands::BindWindowItems(const ExportItems& items) {
-  for (QAction* item : {items.save_bmp, items.save_wq, items.save_gpx, items.save_avi, items.gps_setup}) {
+  for (QAction* item :
+       {items.save_bmp, items.save_wq, items.save_gpx, items.save_avi, items.gps_setup}) {
     item->setEnabled(true);
   }
   connect(items.save_avi, &QAction::triggered, this, [this] { SaveAvi1Click(); });
@@ -155,7 +169,8 @@ void ExportCommands::BindWindowItems(const ExportItems& items) {
 }
 
 void ExportCommands::BindClipList(TListForm& list) {
-  QAction* items[] = {list.SaveAviAction(), list.SaveWqAction(), list.SaveGpxAction(), list.ExportXmlAction()};
+  QAction* items[] = {list.SaveAviAction(), list.SaveWqAction(), list.SaveGpxAction(),
+                      list.ExportXmlAction()};
   for (QAction* item : items) item->setEnabled(true);
   connect(items[0], &QAction::triggered, this, [this] { ExportAvi(AviEntry::Clips); });
   connect(items[1], &QAction::triggered, this, [this] { ExportClips(ClipExport::Wq); });
@@ -173,8 +188,9 @@ void ExportCommands::SaveBmp1Click() {
   const ExportGuard guard(m_running);
   // The file holds the picture as the window shows it now, titles included.
   m_form.DrawFrameNow();
-  const QString chosen = m_prompts.SaveFile(&m_form, ProposedExportPath(m_form.ShownHeader().RawDateTime().FileName()),
-                                            QStringLiteral("Bitmap (*.bmp)"));
+  const QString chosen =
+      m_prompts.SaveFile(&m_form, ProposedExportPath(m_form.ShownHeader().RawDateTime().FileName()),
+                         QStringLiteral("Bitmap (*.bmp)"));
   if (chosen.isEmpty()) return;
   const ConstPictureView view = m_form.MainPresentation().Picture();
   const std::string path = QDir::toNativeSeparators(chosen).toStdString();
@@ -184,8 +200,8 @@ void ExportCommands::SaveBmp1Click() {
     ShowError(m_prompts, &m_form, error);
     return;
   }
-  m_form.ShowStatusLine(
-      WrittenLine(QStringLiteral("Кадр %1 x %2 сохранен").arg(view.width).arg(view.height), path, false));
+  m_form.ShowStatusLine(WrittenLine(
+      QStringLiteral("Кадр %1 x %2 сохранен").arg(view.width).arg(view.height), path, false));
 }
 
 void ExportCommands::wq1Click() {
@@ -193,17 +209,19 @@ void ExportCommands::wq1Click() {
   const ExportGuard guard(m_running);
   m_engine.DisableTimer();
   const std::int64_t position = m_source.Position();
-  const std::optional<std::string> name = StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
+  const std::optional<std::string> name =
+      StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
   if (!name) return;
-  const QString chosen = m_prompts.SaveFile(&m_form, ProposedExportPath(*name), QStringLiteral("WQ Files (*.wq)"));
+  const QString chosen =
+      m_prompts.SaveFile(&m_form, ProposedExportPath(*name), QStringLiteral("WQ Files (*.wq)"));
   if (chosen.isEmpty()) {
     m_source.SetPosition(position);
     return;
   }
   try {
-    const RecordingExportResult result =
-        ExportRecordingBlock(m_engine, m_form, WithExportExtension(chosen.toStdString(), kRecordingExtension),
-                             m_engine.BlockStart(), m_engine.BlockEnd());
+    const RecordingExportResult result = ExportRecordingBlock(
+        m_engine, m_form, WithExportExtension(chosen.toStdString(), kRecordingExtension),
+        m_engine.BlockStart(), m_engine.BlockEnd());
     m_form.ShowStatusLine(RecordsWrittenLine(result, result.path));
   } catch (const std::exception& error) {
     ShowError(m_prompts, &m_form, error);
@@ -215,9 +233,11 @@ void ExportCommands::N11Click() {
   const ExportGuard guard(m_running);
   m_engine.DisableTimer();
   const std::int64_t position = m_source.Position();
-  const std::optional<std::string> name = StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
+  const std::optional<std::string> name =
+      StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
   if (!name) return;
-  const QString chosen = m_prompts.SaveFile(&m_form, ProposedExportPath(*name), QStringLiteral("GPX Files (*.gpx)"));
+  const QString chosen =
+      m_prompts.SaveFile(&m_form, ProposedExportPath(*name), QStringLiteral("GPX Files (*.gpx)"));
   if (chosen.isEmpty()) {
     m_source.SetPosition(position);
     return;
@@ -225,8 +245,8 @@ void ExportCommands::N11Click() {
   try {
     const GpxExportResult result =
         ExportGpxBlock(m_engine, m_form, m_form.CurrentTrackSettings(), m_spacing,
-                       WithExportExtension(chosen.toStdString(), kGpxExtension), m_engine.BlockStart(),
-                       m_engine.BlockEnd());
+                       WithExportExtension(chosen.toStdString(), kGpxExtension),
+                       m_engine.BlockStart(), m_engine.BlockEnd());
     m_form.ShowStatusLine(TrackWrittenLine(result, result.path));
   } catch (const std::exception& error) {
     ShowError(m_prompts, &m_form, error);
@@ -242,7 +262,8 @@ AviExportResult ExportCommands::RunBatchAvi() {
     splash = std::make_unique<TSplash>();
     splash->ShowSavingLabel(true);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      splash->move(screen->availableGeometry().center() - QPoint(TSplash::kSize / 2, TSplash::kSize / 2));
+      splash->move(screen->availableGeometry().center() -
+                   QPoint(TSplash::kSize / 2, TSplash::kSize / 2));
     }
     splash->show();
     // Whatever ends the export, the program ends after it.
@@ -263,7 +284,8 @@ AviExportResult ExportCommands::ExportAvi(AviEntry entry) {
   const bool clips = entry == AviEntry::Clips;
   if (!m_source.IsOpen() || m_running || m_engine.Busy()) return {};
   const std::vector<std::int64_t> positions =
-      clips ? SelectedClipPositions(m_form.Clips(), SelectedClipRows()) : std::vector<std::int64_t>();
+      clips ? SelectedClipPositions(m_form.Clips(), SelectedClipRows())
+            : std::vector<std::int64_t>();
   const ExportGuard guard(m_running);
   // The export owns the position: searches, the newest clip search and
   // opening another recording wait until it ends.
@@ -283,7 +305,8 @@ AviExportResult ExportCommands::ExportAvi(AviEntry entry) {
     // The clips are named after the frame shown, not the recording's start.
     values.file_name = keys.avi_path + m_form.ShownHeader().RawDateTime().FileName() + ".avi";
   } else {
-    const std::optional<std::string> name = StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
+    const std::optional<std::string> name =
+        StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
     if (!name) return {};
     values.file_name = ProposedBlockAviName(keys.avi_path, *name);
   }
@@ -295,8 +318,10 @@ AviExportResult ExportCommands::ExportAvi(AviEntry entry) {
   values.compression = keys.compression;
   values.multipl = keys.multipl;
   if (!batch) {
-    QWidget* parent = clips && m_form.ClipList() ? static_cast<QWidget*>(m_form.ClipList()) : &m_form;
-    TAviDlgForm dialog(values, m_prompts, [this] { m_form.OpenManual(); }, parent);
+    QWidget* parent =
+        clips && m_form.ClipList() ? static_cast<QWidget*>(m_form.ClipList()) : &m_form;
+    TAviDlgForm dialog(
+        values, m_prompts, [this] { m_form.OpenManual(); }, parent);
     dialog.SetPlaybackRate(m_form.RateValue());
     if (dialog.exec() != QDialog::Accepted) {
       m_source.SetPosition(position);
@@ -318,11 +343,13 @@ AviExportResult ExportCommands::ExportAvi(AviEntry entry) {
   MainAviHost host(m_form, m_prompts, batch);
   AviExportResult result;
   try {
-    result = clips ? ExportClipsAvi(m_engine, m_form, host, settings, positions, m_form.LastSearchSettings().Step)
+    result = clips ? ExportClipsAvi(m_engine, m_form, host, settings, positions,
+                                    m_form.LastSearchSettings().Step)
                    : ExportBlockAvi(m_engine, m_form, host, settings);
     if (result.ready) {
-      m_form.ShowStatusLine(WrittenLine(QStringLiteral("Сохранено кадров AVI: %1").arg(result.frames),
-                                        build.property.file_name, result.stopped));
+      m_form.ShowStatusLine(
+          WrittenLine(QStringLiteral("Сохранено кадров AVI: %1").arg(result.frames),
+                      build.property.file_name, result.stopped));
     }
   } catch (const std::exception& error) {
     ShowError(m_prompts, &m_form, error);
@@ -358,8 +385,9 @@ void ExportCommands::ExportClips(ClipExport kind) {
                {"GPX Files (*.gpx)", kGpxExtension},
                {"XML Files (*.xml)", kXmlExtension}};
   const auto& k = kinds[static_cast<int>(kind)];
-  const QString chosen = m_prompts.SaveFile(list, ProposedExportPath(m_form.ShownHeader().RawDateTime().FileName()),
-                                            QString::fromLatin1(k.filter));
+  const QString chosen =
+      m_prompts.SaveFile(list, ProposedExportPath(m_form.ShownHeader().RawDateTime().FileName()),
+                         QString::fromLatin1(k.filter));
   if (chosen.isEmpty()) return;
   const std::string path = WithExportExtension(chosen.toStdString(), k.extension);
   const std::vector<std::int64_t> rows = SelectedClipRows();
@@ -374,15 +402,17 @@ void ExportCommands::ExportClips(ClipExport kind) {
         break;
       }
       case ClipExport::Gpx: {
-        const GpxExportResult result = ExportGpxClips(m_engine, m_form, m_form.CurrentTrackSettings(), m_spacing, path,
-                                                      SelectedClipPositions(clips, rows), step);
+        const GpxExportResult result =
+            ExportGpxClips(m_engine, m_form, m_form.CurrentTrackSettings(), m_spacing, path,
+                           SelectedClipPositions(clips, rows), step);
         m_form.ShowStatusLine(TrackWrittenLine(result, path));
         break;
       }
       case ClipExport::Xml: {
         const std::vector<XmlRow> cells = ClipXmlRows(clips, rows);
         ExportXmlSpreadsheet(path, cells, m_spacing, m_source.IsOpen() ? &m_source : nullptr);
-        m_form.ShowStatusLine(WrittenLine(QStringLiteral("Сохранено строк: %1").arg(rows.size()), path, false));
+        m_form.ShowStatusLine(
+            WrittenLine(QStringLiteral("Сохранено строк: %1").arg(rows.size()), path, false));
         break;
       }
     }

@@ -51,11 +51,15 @@ TGPSsetup::TGPSsetup(const TrackSetupState& state, QWidget* parent) : QDialog(pa
     m_kinds[i]->setObjectName(QString::fromLatin1(kind_names[i]));
     RadioGroup1->addButton(m_kinds[i], i);
   }
-  cbTimeInt = Units(group, "cbTimeInt", {QStringLiteral("сек"), QStringLiteral("мин"), QStringLiteral("час")});
-  seTimeValue = Spin(group, "seTimeValue", TrackSetupState::kTimeValueMin, TrackSetupState::kTimeValueMax);
+  cbTimeInt = Units(group, "cbTimeInt",
+                    {QStringLiteral("сек"), QStringLiteral("мин"), QStringLiteral("час")});
+  seTimeValue =
+      Spin(group, "seTimeValue", TrackSetupState::kTimeValueMin, TrackSetupState::kTimeValueMax);
   cbDistInt = Units(group, "cbDistInt", {QStringLiteral("м"), QStringLiteral("Kм")});
-  seDistValue = Spin(group, "seDistValue", TrackSetupState::kDistValueMin, TrackSetupState::kDistValueMax);
-  seKadrValue = Spin(group, "seKadrValue", TrackSetupState::kKadrValueMin, TrackSetupState::kKadrValueMax);
+  seDistValue =
+      Spin(group, "seDistValue", TrackSetupState::kDistValueMin, TrackSetupState::kDistValueMax);
+  seKadrValue =
+      Spin(group, "seKadrValue", TrackSetupState::kKadrValueMin, TrackSetupState::kKadrValueMax);
   auto* grid = new QGridLayout(group);
   grid->addWidget(m_kinds[0], 0, 0);
   grid->addWidget(seTimeValue, 0, 1);
@@ -79,9 +83,8 @@ TGPSsetup::TGPSsetup(const TrackSetupState& state, QWidget* parent) : QDialog(pa
   seUtcOffset->setSuffix(QStringLiteral(" ч"));
   utc_label->setBuddy(seUtcOffset);
   // A typed value goes onto the half-hour steps, as the settings keep it.
-  connect(seUtcOffset, &QDoubleSpinBox::editingFinished, this, [this] {
-    seUtcOffset->setValue(track_keys::kUtcOffset.Bound(seUtcOffset->value()));
-  });
+  connect(seUtcOffset, &QDoubleSpinBox::editingFinished, this,
+          [this] { seUtcOffset->setValue(track_keys::kUtcOffset.Bound(seUtcOffset->value())); });
   cbView = NamedCheckBox(this, "cbView", QStringLiteral("Вывод изображения на экран"));
   CheckBox1 = NamedCheckBox(this, "CheckBox1", QStringLiteral("Показывать координаты "));
   CheckBox2 = NamedCheckBox(this, "CheckBox2", QStringLiteral("Показывать трек на карте G."));

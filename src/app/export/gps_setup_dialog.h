@@ -1,8 +1,8 @@
 #pragma once
 // The GPS track settings dialog `TGPSsetup` ("GPS setup"): the interval kind
 // with its unit and value, the jump correction, the hours the recorder's
-// clock runs ahead of UTC, and the three display choices. It edits a TrackSetupState; loading and "Сохранить" are the
-// core's (LoadTrackSetup, SaveTrackSetup).
+// clock runs ahead of UTC, and the three display choices. It edits a TrackSetupState; loading and
+// "Сохранить" are the core's (LoadTrackSetup, SaveTrackSetup).
 
 #include <QDialog>
 

@@ -12,9 +12,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/common/bar_widgets.h"
 #include "app/common/icons.h"
 #include "app/common/named_widgets.h"
-#include "app/common/bar_widgets.h"
 #include "app/player/main_menus.h"
 #include "core/player/playback_engine.h"
 
@@ -28,7 +28,8 @@ constexpr int kBarHeight = 17;
 constexpr int kBlockBarHeight = 5;
 constexpr int kToolBarHeight = 29;
 
-constexpr const char* kLayoutComboTexts[] = {"Все", "1 Канал", "2 Канал", "3 Канал", "4 Канал", "Quad"};
+constexpr const char* kLayoutComboTexts[] = {"Все",     "1 Канал", "2 Канал",
+                                             "3 Канал", "4 Канал", "Quad"};
 
 // Where a control stands in a panel `p` pixels wide. A negative `x` counts
 // from the right edge (p + x); a `width` of 0 or less is the panel's width
@@ -65,7 +66,8 @@ void BottomPanel::BuildControls() {
   pbBlockStart->hide();
   pbBlockEnd->hide();
 
-  ButtonTab = NamedToolButton(this, "ButtonTab", QStringLiteral(">"), QStringLiteral("Выбор панели"));
+  ButtonTab =
+      NamedToolButton(this, "ButtonTab", QStringLiteral(">"), QStringLiteral("Выбор панели"));
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -101,11 +103,15 @@ void BottomPanel::BuildControls() {
   slideSharpen->setPageStep(1);
   slideSharpen->setValue(0);
 
-  bbMarkStart = NamedToolButton(this, "bbMarkStart", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
-  bbMarkClear = NamedToolButton(this, "bbMarkClear", QStringLiteral("x"), QStringLiteral("Снять отметки"));
-  bbMarkEnd = NamedToolButton(this, "bbMarkEnd", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
+  bbMarkStart = NamedToolButton(this, "bbMarkStart", QStringLiteral("["),
+                                QStringLiteral("Отметить начало блока"));
+  bbMarkClear =
+      NamedToolButton(this, "bbMarkClear", QStringLiteral("x"), QStringLiteral("Снять отметки"));
+  bbMarkEnd = NamedToolButton(this, "bbMarkEnd", QStringLiteral("]"),
+                              QStringLiteral("Отметить конец блока"));
   Button13 = NamedToolButton(this, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
-  bbFind = NamedToolButton(this, "bbFind", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
+  bbFind = NamedToolButton(this, "bbFind", QStringLiteral("Поиск"),
+                           QStringLiteral("Поиск и заполнение листа клипов"));
   // The player opens no live view: its button stays visible but disabled.
   BtnRealVideo = NamedToolButton(this, "BtnRealVideo", QString(), QStringLiteral("Сквозной канал"));
   BtnRealVideo->setIcon(DrawnIcon(IconKind::LiveView));
@@ -220,22 +226,25 @@ void BottomPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void BottomPanel::ShowAllControls(bool all) {
-  for (QWidget* control : std::initializer_list<QWidget*>{Memo1, ToolBar1, cbGamma, CheckBox5, CheckBox6, CheckBox7,
-                                                          Label2, Label1, slideGamma, slideSharpen}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{Memo1, ToolBar1, cbGamma, CheckBox5, CheckBox6, CheckBox7,
+                                       Label2, Label1, slideGamma, slideSharpen}) {
     control->setVisible(all);
   }
 }
 
 void BottomPanel::UpdateGammaEnabled() {
   const bool on = cbGamma->isChecked();
-  for (QWidget* control : std::initializer_list<QWidget*>{slideGamma, slideSharpen, Label1, Label2}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{slideGamma, slideSharpen, Label1, Label2}) {
     control->setEnabled(on);
   }
 }
 
 void BottomPanel::ShowBlockBars(const BlockBars& bars) {
   const int y = kBarTop + kBarHeight - kBlockBarHeight;
-  for (auto [widget, state] : {std::pair{pbBlockStart, &bars.start}, std::pair{pbBlockEnd, &bars.end}}) {
+  for (auto [widget, state] :
+       {std::pair{pbBlockStart, &bars.start}, std::pair{pbBlockEnd, &bars.end}}) {
     widget->setGeometry(state->left, y, std::max(state->width, 1), kBlockBarHeight);
     widget->SetRange(state->maximum, state->position);
     widget->setVisible(state->visible);

@@ -28,7 +28,8 @@ struct SizePreset {
   int width;
   int height;
 };
-inline constexpr SizePreset kSizePresets[] = {{340, 256}, {640, 480}, {680, 512}, {800, 600}, {1024, 768}};
+inline constexpr SizePreset kSizePresets[] = {
+    {340, 256}, {640, 480}, {680, 512}, {800, 600}, {1024, 768}};
 
 class BottomPanel : public QWidget {
   Q_OBJECT

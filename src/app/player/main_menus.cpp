@@ -124,7 +124,8 @@ void MainMenus::BuildWindowMenu() {
   NamedItem(expert, "InitSD1", QStringLiteral("Init SD-card"))->setEnabled(false);
   NamedItem(w, "Setup1", QStringLiteral("Настройка KTD-WQxx"))->setEnabled(false);
   QMenu* buttons = NamedSubmenu(w, "ButtonsMenu1", "Buttons1", QStringLiteral("Кнопки"));
-  for (const auto& [name, text] : {std::pair{"LockButtons1", "Блокировать"}, std::pair{"UnlockButtons1", "Разблокировать"}}) {
+  for (const auto& [name, text] :
+       {std::pair{"LockButtons1", "Блокировать"}, std::pair{"UnlockButtons1", "Разблокировать"}}) {
     NamedItem(buttons, name, QString::fromUtf8(text))->setEnabled(false);
   }
   w->addSeparator();
@@ -164,8 +165,8 @@ QList<QAction*> MainMenus::WindowShortcuts() const {
   // Shortcuts work in the whole window, menus open or not. The toolbar is
   // hidden while the floating panel is on; the window itself keeps the
   // transport keys working.
-  return {OpenFile1, OpenDisk1, Run1, CloseKey, PrevFrame, PlayPause, NextFrame, FirstFrameKey, NewestFrameKey,
-          FullScreenKey};
+  return {OpenFile1, OpenDisk1, Run1,          CloseKey,       PrevFrame,
+          PlayPause, NextFrame, FirstFrameKey, NewestFrameKey, FullScreenKey};
 }
 
 }  // namespace wq

@@ -27,18 +27,18 @@
 #include "app/clips/clip_list.h"
 #include "app/clips/filter_dialog.h"
 #include "app/common/action_link.h"
+#include "app/common/bar_widgets.h"
 #include "app/common/command_line.h"
 #include "app/common/error_text.h"
 #include "app/common/icons.h"
+#include "app/common/picture_area.h"
 #include "app/common/prompts.h"
+#include "app/common/window_placement.h"
 #include "app/export/export_commands.h"
-#include "app/common/bar_widgets.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
-#include "app/common/picture_area.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
-#include "app/common/window_placement.h"
 #include "core/platform/byte_stream.h"
 #include "core/recording/decoder.h"
 
@@ -53,16 +53,21 @@ constexpr int kWheelNotch = 120;
 
 char DecimalSeparator() {
   const QString point = QLocale().decimalPoint();
-  return point.size() == 1 && point.at(0).unicode() < 0x80 ? static_cast<char>(point.at(0).unicode()) : '.';
+  return point.size() == 1 && point.at(0).unicode() < 0x80
+             ? static_cast<char>(point.at(0).unicode())
+             : '.';
 }
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------
 
-TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString& program_folder, QWidget* parent)
+TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString& program_folder,
+               QWidget* parent)
     : QWidget(parent),
       m_ini(ini),
       m_prompts(prompts),
@@ -77,7 +82,8 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
 
   m_source.SetUnpacked(m_settings.un_puck);
   m_engine = std::make_unique<PlaybackEngine>(
-      m_source, *this, BarGeometry{BottomPanel::kMainBarLeft, TPBStretch::kSeekWidth, TPBStretch::kSeekMiddle});
+      m_source, *this,
+      BarGeometry{BottomPanel::kMainBarLeft, TPBStretch::kSeekWidth, TPBStretch::kSeekMiddle});
 
   m_timer = new QTimer(this);
   m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -95,8 +101,8 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   BuildPanel();
   WireMenus();
   m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
-  m_exports->BindWindowItems(
-      {m_menus->SaveBmp1, m_menus->SaveWq1, m_menus->SaveGpx1, m_menus->SaveAvi1, m_menus->GpsSetup1});
+  m_exports->BindWindowItems({m_menus->SaveBmp1, m_menus->SaveWq1, m_menus->SaveGpx1,
+                              m_menus->SaveAvi1, m_menus->GpsSetup1});
   RestoreState();
   SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
   ShowPanelControls();
@@ -121,21 +127,29 @@ TForm1::~TForm1() {
 void TForm1::BuildPanel() {
   Panel2 = new BottomPanel(*m_menus, this);
   BottomPanel& p = *Panel2;
-  connect(Panel2, &BottomPanel::MainBarPlaced, this, [this](int width) { m_engine->SetBarWidth(width); });
+  connect(Panel2, &BottomPanel::MainBarPlaced, this,
+          [this](int width) { m_engine->SetBarWidth(width); });
 
   auto toButton = [](Qt::MouseButton b) {
-    return b == Qt::RightButton ? MouseButton::Right : b == Qt::MiddleButton ? MouseButton::Middle : MouseButton::Left;
+    return b == Qt::RightButton    ? MouseButton::Right
+           : b == Qt::MiddleButton ? MouseButton::Middle
+                                   : MouseButton::Left;
   };
   connect(p.pbAll, &ProgressBarWidget::Pressed, this,
           [this, toButton](int x, Qt::MouseButton b) { m_engine->MainBarPress(x, toButton(b)); });
-  connect(p.pbAll, &ProgressBarWidget::Dragged, this, [this](int x, bool left) { m_engine->MainBarDrag(x, left); });
+  connect(p.pbAll, &ProgressBarWidget::Dragged, this,
+          [this](int x, bool left) { m_engine->MainBarDrag(x, left); });
   for (ProgressBarWidget* bar : {p.pbBlockStart, p.pbBlockEnd}) {
     const bool end_bar = bar == p.pbBlockEnd;
     // A press and a release both go into the block (a click lands twice).
     connect(bar, &ProgressBarWidget::Pressed, this,
-            [this, end_bar, toButton](int x, Qt::MouseButton b) { m_engine->BlockBarPress(end_bar, x, toButton(b)); });
+            [this, end_bar, toButton](int x, Qt::MouseButton b) {
+              m_engine->BlockBarPress(end_bar, x, toButton(b));
+            });
     connect(bar, &ProgressBarWidget::Released, this,
-            [this, end_bar, toButton](int x, Qt::MouseButton b) { m_engine->BlockBarPress(end_bar, x, toButton(b)); });
+            [this, end_bar, toButton](int x, Qt::MouseButton b) {
+              m_engine->BlockBarPress(end_bar, x, toButton(b));
+            });
     connect(bar, &ProgressBarWidget::Dragged, this,
             [this, end_bar](int x, bool left) { m_engine->BlockBarDrag(end_bar, x, left); });
   }
@@ -144,7 +158,8 @@ void TForm1::BuildPanel() {
             [this](const QPoint& at) { m_menus->BarsMenu()->popup(at); });
   }
 
-  connect(p.ButtonTab, &QToolButton::clicked, this, [this] { SetControlPanelShown(!m_settings.pb_show); });
+  connect(p.ButtonTab, &QToolButton::clicked, this,
+          [this] { SetControlPanelShown(!m_settings.pb_show); });
   connect(p.cbARU, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
   connect(p.cbGamma, &QCheckBox::toggled, this, [this] { RedrawAfterAdjustment(); });
   connect(p.slideGamma, &QSlider::valueChanged, this, [this] { RedrawAfterAdjustment(); });
@@ -188,15 +203,18 @@ void TForm1::WireMenus() {
   connect(Panel2->BtnWQ, &QToolButton::clicked, m.SaveWq1, &QAction::trigger);
   connect(Panel2->BtnAVI, &QToolButton::clicked, m.SaveAvi1, &QAction::trigger);
   connect(Panel2->BtnBMP, &QToolButton::clicked, m.SaveBmp1, &QAction::trigger);
-  for (auto [button, item] : {std::pair{Panel2->BtnGPS, m.SaveGpx1}, std::pair{Panel2->BtnWQ, m.SaveWq1},
-                              std::pair{Panel2->BtnAVI, m.SaveAvi1}, std::pair{Panel2->BtnBMP, m.SaveBmp1}}) {
+  for (auto [button, item] :
+       {std::pair{Panel2->BtnGPS, m.SaveGpx1}, std::pair{Panel2->BtnWQ, m.SaveWq1},
+        std::pair{Panel2->BtnAVI, m.SaveAvi1}, std::pair{Panel2->BtnBMP, m.SaveBmp1}}) {
     FollowEnabled(button, item);
   }
   connect(m.LastClip1, &QAction::triggered, this, [this] { LastClick(); });
   connect(m.Time1, &QAction::triggered, this, [this] { SetUnpackedLayout(false); });
   connect(m.Picture1, &QAction::triggered, this, [this] { SetUnpackedLayout(true); });
-  for (QAction* about : {m.About1, m.About2}) connect(about, &QAction::triggered, this, [this] { OpenManual(); });
-  connect(m.ReadMe1, &QAction::triggered, this, [this] { OpenProgramDocument(QStringLiteral("ReadMe.txt")); });
+  for (QAction* about : {m.About1, m.About2})
+    connect(about, &QAction::triggered, this, [this] { OpenManual(); });
+  connect(m.ReadMe1, &QAction::triggered, this,
+          [this] { OpenProgramDocument(QStringLiteral("ReadMe.txt")); });
   connect(m.Exit1, &QAction::triggered, this, &QWidget::close);
   connect(m.MarkStart1, &QAction::triggered, this, [this] {
     m_engine->MarkStart();
@@ -229,10 +247,12 @@ void TForm1::RestoreState() {
     // in the middle of the screen.
     const SizePreset preset = kSizePresets[state.size_index];
     const QRect area = AvailableArea(this);
-    resize(FitSize(QSize(preset.width, preset.height + (m_settings.pb_show ? kPanelSlim : kPanelFull)),
-                   kMinimumClientSize, area));
+    resize(
+        FitSize(QSize(preset.width, preset.height + (m_settings.pb_show ? kPanelSlim : kPanelFull)),
+                kMinimumClientSize, area));
     if (!area.isEmpty()) {
-      move(FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(), area));
+      move(FitPosition(area.center().x() - width() / 2, area.center().y() - height() / 2, size(),
+                       area));
     }
   }
   // `PBShow` decides the panel; both of its items show it.
@@ -249,7 +269,8 @@ void TForm1::RestoreState() {
   {
     // Restoring states applies them without presenting anything yet.
     const BottomPanel& p = *Panel2;
-    const QSignalBlocker b1(p.cbGamma), b2(p.cbARU), b3(p.CheckBox5), b4(p.CheckBox6), b5(p.CheckBox7);
+    const QSignalBlocker b1(p.cbGamma), b2(p.cbARU), b3(p.CheckBox5), b4(p.CheckBox6),
+        b5(p.CheckBox7);
     Panel2->cbGamma->setChecked(state.gamma_on);
     Panel2->cbARU->setChecked(state.levels);
     Panel2->CheckBox5->setChecked(state.black_white);
@@ -293,7 +314,9 @@ MainWindowState TForm1::CurrentState() const {
 
 // ---- Layout ----------------------------------------------------------------------------
 
-QSize TForm1::PictureAreaSize() const { return QSize(width(), std::max(height() - m_panel_height, 0)); }
+QSize TForm1::PictureAreaSize() const {
+  return QSize(width(), std::max(height() - m_panel_height, 0));
+}
 
 void TForm1::SetPanelHeight(int height) {
   m_panel_height = height;
@@ -326,7 +349,8 @@ void TForm1::moveEvent(QMoveEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (m_pip && watched == m_pip.get() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+  if (m_pip && watched == m_pip.get() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
     m_engine->SetPipVisible(event->type() == QEvent::Show);
   }
   return QWidget::eventFilter(watched, event);
@@ -405,8 +429,8 @@ PresentationSettings TForm1::CurrentPresentationSettings() const {
 void TForm1::PresentShown() {
   const QSize area = (m_export_area.isValid() ? m_export_area : PictureAreaSize())
                          .boundedTo(QSize(kMaxPictureSide, kMaxPictureSide));
-  m_presentation.DrawFrame(m_shown_picture.data(), m_shown_header, CurrentPresentationSettings(), area.width(),
-                           area.height(), m_text);
+  m_presentation.DrawFrame(m_shown_picture.data(), m_shown_header, CurrentPresentationSettings(),
+                           area.width(), area.height(), m_text);
 }
 
 void TForm1::DrawFrameNow() {
@@ -460,7 +484,8 @@ void TForm1::RedrawAfterAdjustment() {
 }
 
 void TForm1::ShowFrameInfo() {
-  const FrameInfo& info = m_presentation.ShowFrameInfo(m_shown_header, CurrentPresentationSettings());
+  const FrameInfo& info =
+      m_presentation.ShowFrameInfo(m_shown_header, CurrentPresentationSettings());
   QStringList lines;
   for (int i = 0; i < info.count; ++i) lines << FromUtf8(info.lines[static_cast<std::size_t>(i)]);
   Panel2->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
@@ -480,7 +505,8 @@ void TForm1::PresentMain() {
 }
 
 void TForm1::PresentPip() {
-  if (m_pip) m_pip->Present(m_engine->Picture(), m_engine->PictureHeader(), CurrentPresentationSettings());
+  if (m_pip)
+    m_pip->Present(m_engine->Picture(), m_engine->PictureHeader(), CurrentPresentationSettings());
 }
 
 void TForm1::ResetPanelSeek() { emit PanelSeekReset(); }
@@ -516,7 +542,8 @@ void TForm1::BarsChanged() {
   m_menus->MarkEnd1->setChecked(m_engine->EndMarked());
 }
 
-// ---- Opening -------------------------------------------------------------------------------------
+// ---- Opening
+// -------------------------------------------------------------------------------------
 
 bool TForm1::OpenRecording(const QString& path, bool disk) {
   // The camera text of the old recording must not stand over the new one.
@@ -544,11 +571,13 @@ void TForm1::UpdateSourceControls() {
   const bool open = m_source.IsOpen();
   setWindowTitle(open ? FromUtf8(m_source.Caption(DecimalSeparator())) : QStringLiteral("WQ Play"));
   const MainMenus& m = *m_menus;
-  for (QAction* item : {m.SaveAvi1, m.SaveWq1, m.SaveCard1, m.SaveBmp1, m.SaveGpx1}) item->setVisible(open);
+  for (QAction* item : {m.SaveAvi1, m.SaveWq1, m.SaveCard1, m.SaveBmp1, m.SaveGpx1})
+    item->setVisible(open);
   for (QToolButton* button : {Panel2->BtnGPS, Panel2->BtnWQ, Panel2->BtnAVI, Panel2->BtnBMP}) {
     button->setVisible(open);
   }
-  for (QAction* action : {m.PrevFrame, m.PlayPause, m.StopPlay, m.NextFrame, m.Run1}) action->setEnabled(open);
+  for (QAction* action : {m.PrevFrame, m.PlayPause, m.StopPlay, m.NextFrame, m.Run1})
+    action->setEnabled(open);
   m.Time1->setChecked(!m_source.Unpacked());
   m.Picture1->setChecked(m_source.Unpacked());
   RunChanged(m_engine->Run());
@@ -603,8 +632,9 @@ void TForm1::HandleCommandLine(const QStringList& args) {
   }
   if (args.size() > 1) {
     const QString second = args.at(1);
-    m_batch_avi_target = second == QStringLiteral("/a") || second == QStringLiteral("/A") ? BatchAviName(args.at(0))
-                                                                                           : second;
+    m_batch_avi_target = second == QStringLiteral("/a") || second == QStringLiteral("/A")
+                             ? BatchAviName(args.at(0))
+                             : second;
   }
   // Opened once the batch export is known: a batch run shows no message box.
   OpenRecording(args.at(0), false);
@@ -625,7 +655,8 @@ void TForm1::ReportNothingToPlay(const QString& path) {
   if (m_batch_avi_target.isEmpty()) {
     m_prompts.Warning(this, text);
   } else {
-    std::fprintf(stderr, "%s: %s\n", path.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", path.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
   }
 }
 
@@ -712,13 +743,15 @@ bool TForm1::BlackWhite() const { return Panel2->CheckBox5->isChecked(); }
 
 MainWindowActions TForm1::Actions() const {
   const MainMenus& m = *m_menus;
-  return {m.OpenFile1, m.OpenDisk1, m.PrevFrame, m.PlayPause, m.StopPlay, m.NextFrame,
-          m.NavigatorButton, m.Find1, m.SaveGpx1, m.SaveWq1, m.SaveAvi1, m.SaveBmp1};
+  return {m.OpenFile1,       m.OpenDisk1, m.PrevFrame, m.PlayPause, m.StopPlay, m.NextFrame,
+          m.NavigatorButton, m.Find1,     m.SaveGpx1,  m.SaveWq1,   m.SaveAvi1, m.SaveBmp1};
 }
 
 void TForm1::OnPictureClicked() { m_engine->PictureClick(); }
 
-void TForm1::OpenProgramDocument(const QString& name) { m_prompts.OpenDocument(QDir(m_program_folder).filePath(name)); }
+void TForm1::OpenProgramDocument(const QString& name) {
+  m_prompts.OpenDocument(QDir(m_program_folder).filePath(name));
+}
 
 // ---- Input ------------------------------------------------------------------------------------
 
@@ -758,7 +791,9 @@ void TForm1::SetTrackSettings(const TrackSettings& track) {
   if (m_source.IsOpen()) DrawFrameNow();
 }
 
-AviSettings TForm1::CurrentAviSettings() const { return ReadAviSettings(m_ini, m_program_folder.toStdString()); }
+AviSettings TForm1::CurrentAviSettings() const {
+  return ReadAviSettings(m_ini, m_program_folder.toStdString());
+}
 
 void TForm1::SetExportPictureArea(int width, int height) {
   m_export_area = QSize(width, height);
@@ -824,7 +859,8 @@ TListForm* TForm1::CreateClipList() {
 SearchOutcome TForm1::N17Click() {
   const SearchOutcome outcome =
       StartSearch(*m_engine, *this, m_search_settings, m_clips, [this](SearchSettings& settings) {
-        TTimeFrm dialog(m_ini, m_prompts, m_source.IsOpen(), settings, this, SampleRecordingDates(m_source));
+        TTimeFrm dialog(m_ini, m_prompts, m_source.IsOpen(), settings, this,
+                        SampleRecordingDates(m_source));
         dialog.exec();
       });
   if (m_clip_list) {
@@ -836,7 +872,8 @@ SearchOutcome TForm1::N17Click() {
     }
   }
   if (outcome.undated > 0) {
-    Panel2->Memo1->setPlainText(QStringLiteral("Пропущено кадров с несуществующей датой: %1").arg(outcome.undated));
+    Panel2->Memo1->setPlainText(
+        QStringLiteral("Пропущено кадров с несуществующей датой: %1").arg(outcome.undated));
   }
   return outcome;
 }

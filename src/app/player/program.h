@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-
 namespace wq {
 
 class ProgramApplication;

@@ -19,17 +19,19 @@ constexpr int kSizePresets = 5;
 constexpr int kLayouts = 6;
 
 // Keys of the camera items, in the order of the camera combo's indexes.
-constexpr const char* kLayoutItemKeys[kLayouts] = {"N2.Checked",      "Chanel1.Checked", "Chanel2.Checked",
-                                                   "Chanel3.Checked", "Chanel4.Checked", "QUAD1.Checked"};
+constexpr const char* kLayoutItemKeys[kLayouts] = {"N2.Checked",      "Chanel1.Checked",
+                                                   "Chanel2.Checked", "Chanel3.Checked",
+                                                   "Chanel4.Checked", "QUAD1.Checked"};
 
 }  // namespace
 
 bool SaveSettingsFile(const IniFile& ini, const QString& path, Prompts* prompts) {
   if (ini.Save(path.toStdString())) return true;
   const QString shown = QDir::toNativeSeparators(path);
-  const QString text =
-      QStringLiteral("Не удалось сохранить настройки в файл %1. Файл остался прежним, изменённые настройки не сохранены.")
-          .arg(shown);
+  const QString text = QStringLiteral(
+                           "Не удалось сохранить настройки в файл %1. Файл остался прежним, "
+                           "изменённые настройки не сохранены.")
+                           .arg(shown);
   std::fprintf(stderr, "wqplay: %s\n", text.toLocal8Bit().constData());
   if (prompts != nullptr) prompts->Error(nullptr, text);
   return false;
@@ -73,7 +75,8 @@ MainWindowState MainWindowState::Read(const IniFile& ini) {
   s.black_white = ini.ReadBool(kSection, "CheckBox5.Checked", s.black_white);
   s.flip = ini.ReadBool(kSection, "CheckBox6.Checked", s.flip);
   s.flop = ini.ReadBool(kSection, "CheckBox7.Checked", s.flop);
-  for (int i = 0; i < kLayouts; ++i) s.layout_items[i] = ini.ReadBool(kSection, kLayoutItemKeys[i], s.layout_items[i]);
+  for (int i = 0; i < kLayouts; ++i)
+    s.layout_items[i] = ini.ReadBool(kSection, kLayoutItemKeys[i], s.layout_items[i]);
   s.pip = ini.ReadBool(kSection, "cbPIP.Checked", s.pip);
   return s;
 }

@@ -14,8 +14,8 @@ TDevDlg::TDevDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TDevDlg"));
   setWindowTitle(QStringLiteral("Выбор устройства"));
   // Fixed border, only the system menu with its close box.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   m_radio_group1 = new QGroupBox(QStringLiteral("Изделие"), this);
   m_radio_group1->setObjectName(QStringLiteral("RadioGroup1"));

@@ -27,7 +27,9 @@ ProgramTransferUi::ProgramTransferUi(Prompts& prompts, QWidget* parent)
         QMessageBox::information(p, QCoreApplication::applicationName(), text, QMessageBox::Ok);
       }) {}
 
-void ProgramTransferUi::ShowDeviceDialog(RecorderDescription& description) { m_device_dialog(m_parent, description); }
+void ProgramTransferUi::ShowDeviceDialog(RecorderDescription& description) {
+  m_device_dialog(m_parent, description);
+}
 
 void ProgramTransferUi::ShowMessage(RecorderMessage message) {
   const QString text = QString::fromUtf8(RecorderMessageText(message));
@@ -74,8 +76,9 @@ QStringList TakeSimulatedRecorderOption(const QStringList& args, QString* error)
     const QString& arg = args[i];
     QString recording;
     if (arg == kOption) {
-      const bool next_is_recording = i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")) &&
-                                     args[i + 1].compare(QLatin1String("/a"), Qt::CaseInsensitive) != 0;
+      const bool next_is_recording =
+          i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")) &&
+          args[i + 1].compare(QLatin1String("/a"), Qt::CaseInsensitive) != 0;
       if (next_is_recording) recording = args[++i];
     } else if (arg.startsWith(kOption + QLatin1Char('='))) {
       recording = arg.mid(kOption.size() + 1);
@@ -86,7 +89,9 @@ QStringList TakeSimulatedRecorderOption(const QStringList& args, QString* error)
     try {
       RecorderStation::Instance().UseSimulator(recording.toStdString());
     } catch (const std::exception& e) {
-      if (error) *error = QStringLiteral("Имитатор регистратора не может открыть запись: ") + QString::fromUtf8(e.what());
+      if (error)
+        *error = QStringLiteral("Имитатор регистратора не может открыть запись: ") +
+                 QString::fromUtf8(e.what());
     }
   }
   return rest;

@@ -71,7 +71,9 @@ class RecorderStation {
   EditorState editor;
 
   /// A transfer over the station's state that shows through `ui`.
-  SettingsTransfer Transfer(TransferUi& ui) { return {*m_link, description, block, rows, editor, ui}; }
+  SettingsTransfer Transfer(TransferUi& ui) {
+    return {*m_link, description, block, rows, editor, ui};
+  }
 
  private:
   RecorderStation();

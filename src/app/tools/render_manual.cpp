@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
   if (args.size() != 3) return Fail(QStringLiteral("usage: render_manual MANUAL.md OUT.pdf"));
 
   QFile in(args.at(1));
-  if (!in.open(QIODevice::ReadOnly)) return Fail(args.at(1) + QStringLiteral(": ") + in.errorString());
+  if (!in.open(QIODevice::ReadOnly))
+    return Fail(args.at(1) + QStringLiteral(": ") + in.errorString());
   const QString markdown = QString::fromUtf8(in.readAll());
 
   QTextDocument document;
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     writer.setPageLayout(page);
     document.print(&writer);
   }
-  if (QFileInfo(out_path).size() <= 0) return Fail(out_path + QStringLiteral(": the PDF was not written"));
+  if (QFileInfo(out_path).size() <= 0)
+    return Fail(out_path + QStringLiteral(": the PDF was not written"));
   return 0;
 }

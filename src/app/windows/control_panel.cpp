@@ -20,11 +20,11 @@
 #include <cstdint>
 
 #include "app/common/action_link.h"
+#include "app/common/bar_widgets.h"
 #include "app/common/icons.h"
 #include "app/common/named_widgets.h"
-#include "app/common/bar_widgets.h"
-#include "app/player/main_window.h"
 #include "app/common/window_placement.h"
+#include "app/player/main_window.h"
 #include "core/recording/source.h"
 
 namespace wq {
@@ -32,7 +32,8 @@ namespace wq {
 namespace {
 
 constexpr int kLayouts = 6;
-constexpr const char* kLayoutComboTexts[kLayouts] = {"Все", "1 Канал", "2 Канал", "3 Канал", "4 Канал", "Quad"};
+constexpr const char* kLayoutComboTexts[kLayouts] = {"Все",     "1 Канал", "2 Канал",
+                                                     "3 Канал", "4 Канал", "Quad"};
 constexpr int kSizePresetCount = static_cast<int>(std::size(kSizePresets));
 
 // The store: the two combos' indexes ("640x480", "Все" at first).
@@ -46,7 +47,8 @@ constexpr int kToolBarHeight = 25;
 // its items fit the panel's width.
 constexpr int kToolButtonWidth = 20;
 
-QSlider* PanelSlider(QWidget* parent, const char* name, int minimum, int maximum, int page, int value) {
+QSlider* PanelSlider(QWidget* parent, const char* name, int minimum, int maximum, int page,
+                     int value) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
   slider->setObjectName(QString::fromLatin1(name));
   slider->setRange(minimum, maximum);
@@ -135,7 +137,8 @@ void TPBStretch::BuildControls() {
   pbStr->setObjectName(QStringLiteral("pbStr"));
   pbStr->setGeometry(14, 7, kSeekWidth, 17);
   pbStr->SetRange(kSeekWidth, kSeekMiddle);
-  connect(pbStr, &ProgressBarWidget::Pressed, this, [this](int x, Qt::MouseButton) { FineSeekAt(x, true); });
+  connect(pbStr, &ProgressBarWidget::Pressed, this,
+          [this](int x, Qt::MouseButton) { FineSeekAt(x, true); });
   connect(pbStr, &ProgressBarWidget::Dragged, this, [this](int x, bool left_held) {
     if (left_held) FineSeekAt(x, false);
   });
@@ -189,15 +192,19 @@ void TPBStretch::BuildControls() {
   connect(slideGamma, &QSlider::valueChanged, this, sliders);
   connect(slideSharpen, &QSlider::valueChanged, this, sliders);
   auto picture_boxes = [this] {
-    m_form.SetBlackWhiteFlipFlop(CheckBox8->isChecked(), CheckBox9->isChecked(), CheckBox10->isChecked());
+    m_form.SetBlackWhiteFlipFlop(CheckBox8->isChecked(), CheckBox9->isChecked(),
+                                 CheckBox10->isChecked());
   };
-  for (QCheckBox* box : {CheckBox8, CheckBox9, CheckBox10}) connect(box, &QCheckBox::toggled, this, picture_boxes);
+  for (QCheckBox* box : {CheckBox8, CheckBox9, CheckBox10})
+    connect(box, &QCheckBox::toggled, this, picture_boxes);
 
-  Button2 = NamedToolButton(this, "Button2", QStringLiteral("["), QStringLiteral("Отметить начало блока"));
+  Button2 = NamedToolButton(this, "Button2", QStringLiteral("["),
+                            QStringLiteral("Отметить начало блока"));
   Button2->setGeometry(376, 37, 23, 22);
   Button4 = NamedToolButton(this, "Button4", QStringLiteral("x"), QStringLiteral("Снять отметки"));
   Button4->setGeometry(400, 37, 23, 22);
-  Button3 = NamedToolButton(this, "Button3", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
+  Button3 =
+      NamedToolButton(this, "Button3", QStringLiteral("]"), QStringLiteral("Отметить конец блока"));
   Button3->setGeometry(424, 37, 23, 22);
   // The buttons move a mark that is already set, unlike the menu items.
   connect(Button2, &QToolButton::clicked, this, [this] { m_form.Engine().MarkStartButton(); });
@@ -205,7 +212,8 @@ void TPBStretch::BuildControls() {
   connect(Button3, &QToolButton::clicked, this, [this] { m_form.Engine().MarkEndButton(); });
 
   const MainWindowActions items = m_form.Actions();
-  Button9 = NamedToolButton(this, "Button9", QStringLiteral("Поиск"), QStringLiteral("Поиск и заполнение листа клипов"));
+  Button9 = NamedToolButton(this, "Button9", QStringLiteral("Поиск"),
+                            QStringLiteral("Поиск и заполнение листа клипов"));
   Button9->setGeometry(386, 63, 58, 24);
   FollowEnabled(Button9, items.search);
   connect(Button9, &QToolButton::clicked, this, [this, items] {
@@ -253,7 +261,8 @@ void TPBStretch::BuildToolBar() {
   const MainWindowActions items = m_form.Actions();
   ToolBar2 = new QToolBar(this);
   ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-  ToolBar2->setGeometry(1, kClientSize.height() - kToolBarHeight, kClientSize.width() - 2, kToolBarHeight);
+  ToolBar2->setGeometry(1, kClientSize.height() - kToolBarHeight, kClientSize.width() - 2,
+                        kToolBarHeight);
   ToolBar2->setIconSize(QSize(16, 16));
   ToolBar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ToolBar2->setMovable(false);
@@ -269,9 +278,11 @@ void TPBStretch::BuildToolBar() {
   ToolBar2->addAction(items.open_file);
   ToolBar2->addAction(items.open_disk);
   ToolBar2->addSeparator();
-  for (QAction* item : {items.previous, items.play, items.stop, items.next}) ToolBar2->addAction(item);
+  for (QAction* item : {items.previous, items.play, items.stop, items.next})
+    ToolBar2->addAction(item);
   for (QAction* action : ToolBar2->actions()) {
-    if (QWidget* button = ToolBar2->widgetForAction(action); button != nullptr && !action->isSeparator()) {
+    if (QWidget* button = ToolBar2->widgetForAction(action);
+        button != nullptr && !action->isSeparator()) {
       button->setObjectName(QStringLiteral("tb") + action->objectName());
       button->setFixedWidth(kToolButtonWidth);
     }
@@ -304,7 +315,8 @@ void TPBStretch::BuildToolBar() {
   cboxSIZE2->setContextMenuPolicy(Qt::NoContextMenu);
   cboxSIZE2->setFixedWidth(76);
   // The main window's handler sets its size and focuses its progress bar.
-  connect(cboxSIZE2, &QComboBox::activated, this, [this](int index) { m_form.ApplySizePreset(index); });
+  connect(cboxSIZE2, &QComboBox::activated, this,
+          [this](int index) { m_form.ApplySizePreset(index); });
   ToolBar2->addWidget(cboxSIZE2);
   ToolBar2->addSeparator();
 
@@ -340,16 +352,20 @@ void TPBStretch::BuildToolBar() {
 // ---- The main window's side -------------------------------------------------------
 
 void TPBStretch::ConnectToMainWindow() {
-  connect(&m_form, &TForm1::StatusLinesChanged, this,
-          [this](const QStringList& lines) { Memo1->setPlainText(PanelStatusText(lines.join(QLatin1Char('\n')))); });
+  connect(&m_form, &TForm1::StatusLinesChanged, this, [this](const QStringList& lines) {
+    Memo1->setPlainText(PanelStatusText(lines.join(QLatin1Char('\n'))));
+  });
   connect(&m_form, &TForm1::RateValueChanged, this,
           [this](int rate) { SetQuietly(seRate2, [rate](QSpinBox* s) { s->setValue(rate); }); });
-  connect(&m_form, &TForm1::PanelSeekReset, this, [this] { pbStr->SetRange(kSeekWidth, kSeekMiddle); });
+  connect(&m_form, &TForm1::PanelSeekReset, this,
+          [this] { pbStr->SetRange(kSeekWidth, kSeekMiddle); });
   connect(&m_form, &TForm1::SourceOpenChanged, this, &TPBStretch::UpdateSaveButtons);
-  connect(&m_form, &TForm1::LayoutIndexChanged, this,
-          [this](int index) { SetQuietly(cboxCANEL2, [index](QComboBox* c) { c->setCurrentIndex(index); }); });
-  connect(&m_form, &TForm1::SizeIndexChanged, this,
-          [this](int index) { SetQuietly(cboxSIZE2, [index](QComboBox* c) { c->setCurrentIndex(index); }); });
+  connect(&m_form, &TForm1::LayoutIndexChanged, this, [this](int index) {
+    SetQuietly(cboxCANEL2, [index](QComboBox* c) { c->setCurrentIndex(index); });
+  });
+  connect(&m_form, &TForm1::SizeIndexChanged, this, [this](int index) {
+    SetQuietly(cboxSIZE2, [index](QComboBox* c) { c->setCurrentIndex(index); });
+  });
   // The main window's sliders are not copied here: only the boxes are.
   connect(&m_form, &TForm1::AdjustmentsChanged, this, [this] { CopyFromMainWindow(false); });
   connect(&m_form, &TForm1::TitlesChanged, this,
@@ -393,7 +409,8 @@ void TPBStretch::CopyFromMainWindow(bool with_sliders) {
 
 void TPBStretch::UpdateSliderEnabled() {
   const bool on = cbGamma2->isChecked();
-  for (QWidget* control : std::initializer_list<QWidget*>{slideGamma, slideSharpen, Label1, Label2}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{slideGamma, slideSharpen, Label1, Label2}) {
     control->setEnabled(on);
   }
 }
@@ -440,7 +457,8 @@ void TPBStretch::mousePressEvent(QMouseEvent* event) {
 }
 
 void TPBStretch::mouseMoveEvent(QMouseEvent* event) {
-  if (!m_dragging || (event->buttons() & Qt::LeftButton) == 0) return QWidget::mouseMoveEvent(event);
+  if (!m_dragging || (event->buttons() & Qt::LeftButton) == 0)
+    return QWidget::mouseMoveEvent(event);
   event->accept();
   move(event->globalPosition().toPoint() - m_drag_offset);
 }
@@ -491,7 +509,8 @@ void TPBStretch::moveEvent(QMoveEvent* event) {
 
 bool TPBStretch::eventFilter(QObject* watched, QEvent* event) {
   // The main window's own moves and resizes can also put it under the panel.
-  if (watched == &m_form && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) UpdateOpacity();
+  if (watched == &m_form && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    UpdateOpacity();
   return QWidget::eventFilter(watched, event);
 }
 

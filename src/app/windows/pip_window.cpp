@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "app/common/picture_area.h"
-#include "app/player/settings_keys.h"
 #include "app/common/window_placement.h"
+#include "app/player/settings_keys.h"
 
 namespace wq {
 
@@ -33,7 +33,8 @@ constexpr BoolKey kFlopKey{TPIP::kSection, "Flop1.Checked", false};
 
 }  // namespace
 
-TPIP::TPIP(IniFile& ini, QWidget* main_window) : QWidget(nullptr, Qt::Window), m_ini(ini), m_binder(ini) {
+TPIP::TPIP(IniFile& ini, QWidget* main_window)
+    : QWidget(nullptr, Qt::Window), m_ini(ini), m_binder(ini) {
   setObjectName(QStringLiteral("TPIP"));
   setWindowTitle(QStringLiteral("PIP"));
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -79,12 +80,13 @@ void TPIP::PlaceBesideMainWindow() {
   // window's frame stands for this window's own until it has one.
   const QRect area = AvailableArea(m_main_window);
   const QRect anchor = m_main_window != nullptr ? m_main_window->frameGeometry() : QRect();
-  const QSize frame =
-      m_main_window != nullptr ? m_main_window->frameGeometry().size() - m_main_window->size() : QSize(0, 0);
+  const QSize frame = m_main_window != nullptr
+                          ? m_main_window->frameGeometry().size() - m_main_window->size()
+                          : QSize(0, 0);
   const QSize outer = size() + frame;
   move(anchor.isValid() ? BesidePosition(anchor, outer, area)
-                        : FitPosition(area.center().x() - outer.width() / 2, area.center().y() - outer.height() / 2,
-                                      outer, area));
+                        : FitPosition(area.center().x() - outer.width() / 2,
+                                      area.center().y() - outer.height() / 2, outer, area));
   m_first_position = pos();
 }
 
@@ -124,7 +126,8 @@ bool TPIP::Accepts(int channel_index) const {
 bool TPIP::Flip() const { return m_flip->isChecked(); }
 bool TPIP::Flop() const { return m_flop->isChecked(); }
 
-bool TPIP::Present(const std::uint8_t* picture, const FrameHeader& header, const PresentationSettings& main) {
+bool TPIP::Present(const std::uint8_t* picture, const FrameHeader& header,
+                   const PresentationSettings& main) {
   const auto layout = Layout();
   if (!layout || !LayoutAccepts(*layout, header.ChannelIndex())) return false;
   PresentationSettings settings;

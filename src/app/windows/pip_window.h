@@ -40,7 +40,8 @@ class TPIP : public QWidget {
   /// header is `header`, when this window's camera choice accepts the
   /// channel; `main` supplies the main window's levels, gamma and sharpness.
   /// Returns whether the picture was drawn.
-  bool Present(const std::uint8_t* picture, const FrameHeader& header, const PresentationSettings& main);
+  bool Present(const std::uint8_t* picture, const FrameHeader& header,
+               const PresentationSettings& main);
 
   /// The camera choice; nothing when no item is checked (the window then
   /// keeps its last picture).

@@ -2,8 +2,8 @@
 
 namespace wq {
 
-TAItem MakeClipEntry(const FrameHeader& header, const DateTime& time, std::int32_t number, std::int64_t position,
-                     std::int32_t step) {
+TAItem MakeClipEntry(const FrameHeader& header, const DateTime& time, std::int32_t number,
+                     std::int64_t position, std::int32_t step) {
   TAItem item;
   item.Number = number;
   item.DateTime = time;

@@ -25,7 +25,9 @@ const std::array<ClipColumnInfo, kClipColumnCount>& ClipColumns() {
   return kColumns;
 }
 
-bool IsCounterColumn(ClipColumn column) { return column >= ClipColumn::Counter1 && column <= ClipColumn::PowerOn; }
+bool IsCounterColumn(ClipColumn column) {
+  return column >= ClipColumn::Counter1 && column <= ClipColumn::PowerOn;
+}
 
 int CounterColumnWidth(bool counter_view) { return counter_view ? 60 : 0; }
 
@@ -39,8 +41,8 @@ std::string ClipCellText(const TAItem& item, ClipColumn column) {
     case ClipColumn::DateTime: {
       const DateTime& t = item.DateTime;
       char text[40];
-      std::snprintf(text, sizeof text, "%02d.%02d.%02d  %02d:%02d:%02d", t.day, t.month, t.year % 100, t.hour,
-                    t.minute, t.second);
+      std::snprintf(text, sizeof text, "%02d.%02d.%02d  %02d:%02d:%02d", t.day, t.month,
+                    t.year % 100, t.hour, t.minute, t.second);
       return text;
     }
     case ClipColumn::Km:
@@ -57,8 +59,8 @@ std::string ClipCellText(const TAItem& item, ClipColumn column) {
     case ClipColumn::Counter3:
     case ClipColumn::Counter4:
     case ClipColumn::PowerOn:
-      return std::to_string(
-          item.Counters[static_cast<std::size_t>(static_cast<int>(column) - static_cast<int>(ClipColumn::Counter1))]);
+      return std::to_string(item.Counters[static_cast<std::size_t>(
+          static_cast<int>(column) - static_cast<int>(ClipColumn::Counter1))]);
     case ClipColumn::Channel:
       return std::to_string((item.ChannelFlags & 3) + 1) + ((item.ChannelFlags & 4) ? "(д)" : "");
     case ClipColumn::Clip:
@@ -73,7 +75,8 @@ std::string ClipCellText(const TAItem& item, ClipColumn column) {
 
 std::array<std::string, kClipColumnCount> ClipRowTexts(const TAItem& item) {
   std::array<std::string, kClipColumnCount> texts;
-  for (int c = 0; c < kClipColumnCount; ++c) texts[static_cast<std::size_t>(c)] = ClipCellText(item, ClipColumn(c));
+  for (int c = 0; c < kClipColumnCount; ++c)
+    texts[static_cast<std::size_t>(c)] = ClipCellText(item, ClipColumn(c));
   return texts;
 }
 
@@ -88,7 +91,9 @@ namespace {
 int CompareCaseless(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     const auto x = static_cast<unsigned char>(lower(a[i]));
     const auto y = static_cast<unsigned char>(lower(b[i]));
     if (x != y) return x < y ? -1 : 1;

@@ -38,7 +38,9 @@ struct ClipColumnInfo {
 
 /// Caption and initial width of every column, in column order.
 const std::array<ClipColumnInfo, kClipColumnCount>& ClipColumns();
-inline const ClipColumnInfo& ClipColumnOf(ClipColumn c) { return ClipColumns()[static_cast<int>(c)]; }
+inline const ClipColumnInfo& ClipColumnOf(ClipColumn c) {
+  return ClipColumns()[static_cast<int>(c)];
+}
 
 /// The five counter columns ("Счетчик1" to "Счетчик вкл.").
 bool IsCounterColumn(ClipColumn column);

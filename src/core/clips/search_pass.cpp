@@ -7,15 +7,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/player/read_step.h"
 #include "core/player/busy_scope.h"
 #include "core/player/playback_engine.h"
+#include "core/player/read_step.h"
 #include "core/recording/source.h"
 
 namespace wq {
 
 namespace {
-
 
 bool HasMode(const SearchSettings& s) { return s.FillBySpeedCamera || s.FillByDateTime; }
 
@@ -40,8 +39,9 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
   engine.SetSearchStop(false);
   if (!HasMode(settings)) return outcome;
   if (settings.Step < 1 || settings.Step > kMaxSearchStep)
-    throw std::invalid_argument("The search step must lie between 1 and " + std::to_string(kMaxSearchStep) +
-                                ", not " + std::to_string(settings.Step));
+    throw std::invalid_argument("The search step must lie between 1 and " +
+                                std::to_string(kMaxSearchStep) + ", not " +
+                                std::to_string(settings.Step));
   engine.ResetMarks();
   RecordingSource& source = engine.Source();
   if (!source.IsOpen()) return outcome;
@@ -80,7 +80,8 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
       } catch (const InvalidDateError&) {
         ++outcome.undated;
       }
-      const bool camera_left_out = narrowed && !settings.Cameras[static_cast<std::size_t>(header.ChannelIndex())];
+      const bool camera_left_out =
+          narrowed && !settings.Cameras[static_cast<std::size_t>(header.ChannelIndex())];
       if (camera_left_out && follow_ups_left > 0) {
         // On to the next frame record, as forward stepping finds it; it
         // counts as examined and is numbered like any other. The jump of Step
@@ -107,8 +108,8 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
   return outcome;
 }
 
-SearchOutcome StartSearch(PlaybackEngine& engine, PlaybackHost& host, SearchSettings& settings, ClipIndex& index,
-                          const std::function<void(SearchSettings&)>& filter) {
+SearchOutcome StartSearch(PlaybackEngine& engine, PlaybackHost& host, SearchSettings& settings,
+                          ClipIndex& index, const std::function<void(SearchSettings&)>& filter) {
   // A search started from inside another long command would take the
   // position and the clip index from under it.
   if (engine.Busy()) return {};
@@ -135,8 +136,9 @@ LastClipOutcome LastClip(PlaybackEngine& engine, PlaybackHost& host) {
   // The main bar carries the sampling position, so the window shows how far
   // the search has come.
   auto set_bar = [&](std::int64_t unit_index) {
-    source.SetPosition(UnitOffset(static_cast<std::int32_t>(std::min<std::int64_t>(unit_index, INT32_MAX)),
-                                  source.Unpacked()));
+    source.SetPosition(
+        UnitOffset(static_cast<std::int32_t>(std::min<std::int64_t>(unit_index, INT32_MAX)),
+                   source.Unpacked()));
     engine.SyncBarToStream();
   };
   engine.SetSearchStop(false);

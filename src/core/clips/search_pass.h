@@ -48,16 +48,16 @@ SearchOutcome SearchPass(PlaybackEngine& engine, PlaybackHost& host, const Searc
 /// flag throughout. `filter` sets a mode only when the user chose "Заполнить
 /// лист". Ignored while the busy flag is set. Errors from `filter` or the
 /// pass pass on, with the busy flag cleared.
-SearchOutcome StartSearch(PlaybackEngine& engine, PlaybackHost& host, SearchSettings& settings, ClipIndex& index,
-                          const std::function<void(SearchSettings&)>& filter);
+SearchOutcome StartSearch(PlaybackEngine& engine, PlaybackHost& host, SearchSettings& settings,
+                          ClipIndex& index, const std::function<void(SearchSettings&)>& filter);
 
 /// How a newest clip search went.
 struct LastClipOutcome {
-  bool ran = false;      ///< not refused by the busy flag, and a source was open
-  bool found = false;    ///< a valid header was met; the newest one is shown
+  bool ran = false;           ///< not refused by the busy flag, and a source was open
+  bool found = false;         ///< a valid header was met; the newest one is shown
   std::int64_t position = 0;  ///< byte offset of the newest record found
   std::uint32_t counter = 0;  ///< its FrameCounter
-  int samples = 0;       ///< samples taken (at most 1024)
+  int samples = 0;            ///< samples taken (at most 1024)
 };
 
 /// Samples taken by the newest clip search, at most.

@@ -34,7 +34,8 @@ bool TakeChar(std::string_view& text, char c) {
 }
 
 bool HoldsNoDate(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '.' || c == '_'; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c == ' ' || c == '.' || c == '_'; });
 }
 
 }  // namespace
@@ -43,7 +44,8 @@ InvalidTimeError::InvalidTimeError(const std::string& t)
     : std::runtime_error("'" + t + "' is not a valid time"), text(t) {}
 
 bool PassesSpeedAndCamera(const FrameHeader& header, const SearchSettings& settings) {
-  if (settings.SpeedFilterOn && (header.Speed() < settings.SpeedFrom || header.Speed() > settings.SpeedTo))
+  if (settings.SpeedFilterOn &&
+      (header.Speed() < settings.SpeedFrom || header.Speed() > settings.SpeedTo))
     return false;
   return settings.Cameras[static_cast<std::size_t>(header.ChannelIndex())];
 }
@@ -60,10 +62,12 @@ DateTime ReadDateField(std::string_view text) {
   text = TrimBlanks(text);
   int day = 0, month = 0, year = 0;
   std::string_view rest = text;
-  if (!TakeNumber(rest, 2, day) || !TakeChar(rest, '.') || !TakeNumber(rest, 2, month) || !TakeChar(rest, '.'))
+  if (!TakeNumber(rest, 2, day) || !TakeChar(rest, '.') || !TakeNumber(rest, 2, month) ||
+      !TakeChar(rest, '.'))
     return kEmptyDate;
   const std::size_t before_year = rest.size();
-  if (!TakeNumber(rest, 4, year) || before_year - rest.size() != 4 || !rest.empty()) return kEmptyDate;
+  if (!TakeNumber(rest, 4, year) || before_year - rest.size() != 4 || !rest.empty())
+    return kEmptyDate;
   if (year < 1 || !DateTime::IsValidDate(year, month, day)) return kEmptyDate;
   return DateTime{year, month, day, 0, 0, 0};
 }
@@ -77,8 +81,8 @@ std::string DateFieldText(const DateTime& date) {
 int ReadTimeField(std::string_view text) {
   std::string_view rest = TrimBlanks(text);
   int hour = 0, minute = 0;
-  if (!TakeNumber(rest, 2, hour) || !TakeChar(rest, ':') || !TakeNumber(rest, 2, minute) || !rest.empty() ||
-      hour > 23 || minute > 59)
+  if (!TakeNumber(rest, 2, hour) || !TakeChar(rest, ':') || !TakeNumber(rest, 2, minute) ||
+      !rest.empty() || hour > 23 || minute > 59)
     throw InvalidTimeError(std::string(text));
   return hour * 3600 + minute * 60;
 }
@@ -106,8 +110,9 @@ void ApplyFilterRules(FilterDialogState& s, FilterBox clicked, const DateTime& t
 
 void FillList(const FilterDialogState& s, SearchSettings& settings) {
   if (s.seStepValue < 1 || s.seStepValue > kMaxSearchStep)
-    throw std::invalid_argument("The search step must lie between 1 and " + std::to_string(kMaxSearchStep) +
-                                ", not " + std::to_string(s.seStepValue));
+    throw std::invalid_argument("The search step must lie between 1 and " +
+                                std::to_string(kMaxSearchStep) + ", not " +
+                                std::to_string(s.seStepValue));
   const bool by_date_time = s.cbTimeFrom || s.cbTimeTo || s.cbDateFrom || s.cbDateTo;
   // Both time fields are read before anything changes, so a field that holds
   // no time leaves the settings as they were.
@@ -128,8 +133,10 @@ void FillList(const FilterDialogState& s, SearchSettings& settings) {
   settings.Step = s.seStepValue;
   if (!by_date_time) return;
 
-  settings.DateFrom = s.DateEditFromEnabled ? ReadDateField(s.DateEditFrom) : DateTime{1995, 1, 1, 0, 0, 0};
-  settings.DateTo = s.DateEditToEnabled ? ReadDateField(s.DateEditTo) : DateTime{9999, 1, 1, 23, 59, 59};
+  settings.DateFrom =
+      s.DateEditFromEnabled ? ReadDateField(s.DateEditFrom) : DateTime{1995, 1, 1, 0, 0, 0};
+  settings.DateTo =
+      s.DateEditToEnabled ? ReadDateField(s.DateEditTo) : DateTime{9999, 1, 1, 23, 59, 59};
   settings.TimeFrom = time_from;
   settings.TimeTo = time_to;
   settings.FillBySpeedCamera = false;

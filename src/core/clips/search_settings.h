@@ -1,7 +1,7 @@
 #pragma once
 // The search settings that decide which frames the search pass keeps, the
-// tests a frame passes against them, and the filter dialog ("Фильтр") as plain data: the states of its controls,
-// its enabling rules and "Заполнить лист", which turns the controls into the
+// tests a frame passes against them, and the filter dialog ("Фильтр") as plain data: the states of
+// its controls, its enabling rules and "Заполнить лист", which turns the controls into the
 // settings. The dialog window and wqtool both build the settings here, so a
 // search from either keeps the same clips.
 

@@ -51,8 +51,8 @@ class MjpegCodec final : public AviCodec {
     unsigned char* buffer = m_buffer;
     unsigned long size = m_capacity;
     // The buffer holds the worst case, so the library never reallocates it.
-    if (tjCompress2(m_handle, picture.pixels, m_width, picture.stride, m_height, TJPF_BGRX, &buffer, &size,
-                    TJSAMP_420, m_quality, TJFLAG_NOREALLOC) != 0)
+    if (tjCompress2(m_handle, picture.pixels, m_width, picture.stride, m_height, TJPF_BGRX, &buffer,
+                    &size, TJSAMP_420, m_quality, TJFLAG_NOREALLOC) != 0)
       return false;
     out.insert(out.end(), buffer, buffer + size);
     return true;
@@ -106,7 +106,8 @@ class LavcCodec final : public AviCodec {
   const std::vector<std::uint8_t>& Extradata() const override { return m_extradata; }
 
   bool Encode(ConstPictureView picture, std::vector<std::uint8_t>& out) override {
-    if (!m_open || picture.width != m_frame->width || picture.height != m_frame->height) return false;
+    if (!m_open || picture.width != m_frame->width || picture.height != m_frame->height)
+      return false;
     if (av_frame_make_writable(m_frame) < 0) return false;
     Fill(picture);
     m_frame->pts = m_pts++;

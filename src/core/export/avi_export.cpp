@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "core/player/read_step.h"
-#include "core/export/block_walk.h"
 #include "core/export/avi_writer.h"
+#include "core/export/block_walk.h"
 #include "core/player/playback_engine.h"
+#include "core/player/read_step.h"
 #include "core/recording/source.h"
 
 namespace wq {
@@ -147,8 +147,8 @@ class AviRun {
 
 }  // namespace
 
-AviExportResult ExportBlockAvi(PlaybackEngine& engine, PlaybackHost& playback_host, AviExportHost& host,
-                               const AviExportSettings& settings) {
+AviExportResult ExportBlockAvi(PlaybackEngine& engine, PlaybackHost& playback_host,
+                               AviExportHost& host, const AviExportSettings& settings) {
   // In compose mode the picture-in-picture window keeps being drawn: its
   // pictures make the right half.
   const ExportingMark mark(engine, !settings.compose);
@@ -168,9 +168,9 @@ AviExportResult ExportBlockAvi(PlaybackEngine& engine, PlaybackHost& playback_ho
   return run.Finish(true);
 }
 
-AviExportResult ExportClipsAvi(PlaybackEngine& engine, PlaybackHost& playback_host, AviExportHost& host,
-                               const AviExportSettings& settings, std::span<const std::int64_t> positions,
-                               std::int32_t step) {
+AviExportResult ExportClipsAvi(PlaybackEngine& engine, PlaybackHost& playback_host,
+                               AviExportHost& host, const AviExportSettings& settings,
+                               std::span<const std::int64_t> positions, std::int32_t step) {
   engine.DisableTimer();
   AviRun run(engine, host, settings);
   if (!run.Begin()) return run.Finish(false);

@@ -64,8 +64,9 @@ class AviExportHost {
 
 /// What an export is run with.
 struct AviExportSettings {
-  TAviProperty property;  ///< built parameters (BuildAviProperty): width already doubled in compose mode
-  bool compose = false;   ///< compose mode in force (AviBuild::compose)
+  TAviProperty
+      property;  ///< built parameters (BuildAviProperty): width already doubled in compose mode
+  bool compose = false;  ///< compose mode in force (AviBuild::compose)
   /// The `Handler` key: the stream header's handler, the codec offered and
   /// used when compression is on (0 gives Motion JPEG).
   std::int32_t handler = 0;
@@ -81,12 +82,12 @@ struct AviExportSettings {
 
 /// How an export ended.
 struct AviExportResult {
-  bool ready = false;          ///< the writer was ready for frames (the file exists and is complete)
-  int frames = 0;              ///< AVI frames written
-  int pictures = 0;            ///< pictures taken (compose mode: twice the frames, give or take one)
-  bool stopped = false;        ///< the search stop flag ended it early
-  std::uint32_t error = 0;     ///< AVI error code of the failure, 0 when none
-  std::string error_text;      ///< the text shown for the failure (empty when none)
+  bool ready = false;       ///< the writer was ready for frames (the file exists and is complete)
+  int frames = 0;           ///< AVI frames written
+  int pictures = 0;         ///< pictures taken (compose mode: twice the frames, give or take one)
+  bool stopped = false;     ///< the search stop flag ended it early
+  std::uint32_t error = 0;  ///< AVI error code of the failure, 0 when none
+  std::string error_text;   ///< the text shown for the failure (empty when none)
   /// The failure with its cause and the system's reason (the refused
   /// read-only target included, whose code is 0).
   AviError failure;
@@ -103,8 +104,8 @@ struct AviExportResult {
 /// of. The playback timer stops; the exporting mark (not in compose mode)
 /// holds while it runs and is cleared whatever the outcome. The picture
 /// areas keep the sizes the export gave them (the frame, or its halves).
-AviExportResult ExportBlockAvi(PlaybackEngine& engine, PlaybackHost& playback_host, AviExportHost& host,
-                               const AviExportSettings& settings);
+AviExportResult ExportBlockAvi(PlaybackEngine& engine, PlaybackHost& playback_host,
+                               AviExportHost& host, const AviExportSettings& settings);
 
 /// The clip export ("Сохранить  *.AVI" of the clip list): for each position
 /// (byte offset of a clip's first frame record, in the order given) reads
@@ -112,8 +113,8 @@ AviExportResult ExportBlockAvi(PlaybackEngine& engine, PlaybackHost& playback_ho
 /// whatever its camera (a record of a camera outside the layout repeats the
 /// picture last drawn). The picture areas are sized to the parameters as in
 /// the block export, so that every frame has the stream's size.
-AviExportResult ExportClipsAvi(PlaybackEngine& engine, PlaybackHost& playback_host, AviExportHost& host,
-                               const AviExportSettings& settings, std::span<const std::int64_t> positions,
-                               std::int32_t step);
+AviExportResult ExportClipsAvi(PlaybackEngine& engine, PlaybackHost& playback_host,
+                               AviExportHost& host, const AviExportSettings& settings,
+                               std::span<const std::int64_t> positions, std::int32_t step);
 
 }  // namespace wq

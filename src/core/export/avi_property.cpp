@@ -150,7 +150,8 @@ AviSettings AviSettingsAfterBuild(const AviDialogValues& v, const AviSettings& p
 }
 
 bool IsStandardAviSize(int width, int height) {
-  static constexpr AviFrameSize kSizes[] = {{340, 256}, {640, 480}, {680, 512}, {800, 600}, {1024, 768}};
+  static constexpr AviFrameSize kSizes[] = {
+      {340, 256}, {640, 480}, {680, 512}, {800, 600}, {1024, 768}};
   return std::any_of(std::begin(kSizes), std::end(kSizes),
                      [&](const AviFrameSize& s) { return s.width == width && s.height == height; });
 }

@@ -35,21 +35,21 @@ inline constexpr std::string_view kAviWidth = "AviWidth";
 inline constexpr std::string_view kHandlerSection = "Avi";
 /// Any code outside the codecs (-1, a compressor of another system) reads as
 /// 0, the default codec.
-inline constexpr IntKey kHandler{kHandlerSection, "Handler", 0, INT32_MIN, INT32_MAX, OutOfRange::Default,
-                                 &IsKnownAviHandler};
+inline constexpr IntKey kHandler{kHandlerSection,     "Handler",         0, INT32_MIN, INT32_MAX,
+                                 OutOfRange::Default, &IsKnownAviHandler};
 }  // namespace avi_keys
 
 /// The settings keys of the AVI export as plain data.
 struct AviSettings {
-  std::string avi_path;          ///< `AviPath`: folder of the last file, with the trailing separator
-  int pixel_format_index = 1;    ///< `AviPixelFormat`: 0 16 bits, 1 24 bits, 2 32 bits
-  bool proportions = true;       ///< `AviProportions`: "Сохранять пропорции"
-  bool compression = false;      ///< `AviCompression`: "Применить компрессию"
-  bool multipl = false;          ///< `AviMultipl`: "Компоновать камеры в один кадр"
-  int delay = 5;                 ///< `AviDelay`: written, never read
-  int height = 0;                ///< `AviHeight`: written, never read
-  int width = 0;                 ///< `AviWidth`: written, never read (before doubling)
-  std::int32_t handler = 0;      ///< `Avi`/`Handler`: the codec chosen last
+  std::string avi_path;        ///< `AviPath`: folder of the last file, with the trailing separator
+  int pixel_format_index = 1;  ///< `AviPixelFormat`: 0 16 bits, 1 24 bits, 2 32 bits
+  bool proportions = true;     ///< `AviProportions`: "Сохранять пропорции"
+  bool compression = false;    ///< `AviCompression`: "Применить компрессию"
+  bool multipl = false;  ///< `AviMultipl`: "Компоновать камеры в один кадр"
+  int delay = 5;         ///< `AviDelay`: written, never read
+  int height = 0;        ///< `AviHeight`: written, never read
+  int width = 0;         ///< `AviWidth`: written, never read (before doubling)
+  std::int32_t handler = 0;  ///< `Avi`/`Handler`: the codec chosen last
 };
 
 /// Reads the keys that are read, each brought into its range (`AviPath`
@@ -117,11 +117,13 @@ std::string ProposedBlockAviName(const std::string& avi_path, const std::string&
 std::string BatchAviName(const std::string& recording_path, const std::string& argument);
 
 /// The batch mode is asked for by a second command-line argument.
-inline bool IsBatchAviSwitch(std::string_view argument) { return argument == "/a" || argument == "/A"; }
+inline bool IsBatchAviSwitch(std::string_view argument) {
+  return argument == "/a" || argument == "/A";
+}
 
 /// The export parameters (`TAviProperty`), built from the dialog.
 struct TAviProperty {
-  std::string file_name;                                 ///< full path of the AVI file
+  std::string file_name;  ///< full path of the AVI file
   /// Frames per second = rate / scale: compose mode writes one frame for
   /// every two pictures, so its scale is 2 and the rate stays the pictures'.
   int rate = 5;                                          ///< at least 1
@@ -129,8 +131,8 @@ struct TAviProperty {
   int height = 0;                                        ///< frame height
   int width = 0;                                         ///< frame width (doubled in compose mode)
   AviPixelFormat pixel_format = AviPixelFormat::Bits24;  ///< 16, 24 or 32 bits
-  bool keep_proportions = false;                         ///< "Сохранять пропорции"
-  bool compression = false;                              ///< "Применить компрессию"
+  bool keep_proportions = false;  ///< "Сохранять пропорции"
+  bool compression = false;       ///< "Применить компрессию"
 };
 
 /// The parameters and whether compose mode is in force for them.

@@ -18,26 +18,46 @@ namespace wq {
 
 std::string_view AviErrorText(std::uint32_t code) {
   switch (code) {
-    case avierr::kUnsupported: return "Формат не поддерживается.";
-    case avierr::kBadFormat: return "Неправильный формат файла.";
-    case avierr::kMemory: return "Нехватает памяти.";
-    case avierr::kInternal: return "Внутреняя ошибка.";
-    case avierr::kBadFlags: return "Неправильный хлаг.";
-    case avierr::kBadParam: return "Неправильные параметры.";
-    case avierr::kBadSize: return "Неверный фотмат.";
-    case avierr::kBadHandle: return "Неверный Handle.";
-    case avierr::kFileRead: return "Фаил создан только для чтения.";
-    case avierr::kFileWrite: return "Ведется запись в файл.";
-    case avierr::kFileOpen: return "Невозможно открыть файл.";
-    case avierr::kCompressor: return "Неверная компрессия.";
-    case avierr::kNoCompressor: return "Файл без компрессии.";
-    case avierr::kReadOnly: return "Файл имеет атрибут \"только для чтения\".";
-    case avierr::kNoData: return "Нет данных.";
-    case avierr::kBufferTooSmall: return "Слишком маленький буффер.";
-    case avierr::kCantCompress: return "Невозможно сжать файл.";
-    case avierr::kUserAbort: return "Прерванно пользователем.";
-    case avierr::kError: return "Неизветная ошибка";
-    default: return {};
+    case avierr::kUnsupported:
+      return "Формат не поддерживается.";
+    case avierr::kBadFormat:
+      return "Неправильный формат файла.";
+    case avierr::kMemory:
+      return "Нехватает памяти.";
+    case avierr::kInternal:
+      return "Внутреняя ошибка.";
+    case avierr::kBadFlags:
+      return "Неправильный хлаг.";
+    case avierr::kBadParam:
+      return "Неправильные параметры.";
+    case avierr::kBadSize:
+      return "Неверный фотмат.";
+    case avierr::kBadHandle:
+      return "Неверный Handle.";
+    case avierr::kFileRead:
+      return "Фаил создан только для чтения.";
+    case avierr::kFileWrite:
+      return "Ведется запись в файл.";
+    case avierr::kFileOpen:
+      return "Невозможно открыть файл.";
+    case avierr::kCompressor:
+      return "Неверная компрессия.";
+    case avierr::kNoCompressor:
+      return "Файл без компрессии.";
+    case avierr::kReadOnly:
+      return "Файл имеет атрибут \"только для чтения\".";
+    case avierr::kNoData:
+      return "Нет данных.";
+    case avierr::kBufferTooSmall:
+      return "Слишком маленький буффер.";
+    case avierr::kCantCompress:
+      return "Невозможно сжать файл.";
+    case avierr::kUserAbort:
+      return "Прерванно пользователем.";
+    case avierr::kError:
+      return "Неизветная ошибка";
+    default:
+      return {};
   }
 }
 
@@ -135,7 +155,8 @@ void ConvertRow16(const std::uint8_t* s, std::uint8_t* d, int width) {
   // RGB555: red in bits 10-14, green 5-9, blue 0-4.
   for (int x = 0; x < width; ++x) {
     const std::uint32_t p = Load32(s + 4 * x);
-    const auto v = static_cast<std::uint16_t>((p >> 9 & 0x7C00u) | (p >> 6 & 0x03E0u) | (p >> 3 & 0x001Fu));
+    const auto v =
+        static_cast<std::uint16_t>((p >> 9 & 0x7C00u) | (p >> 6 & 0x03E0u) | (p >> 3 & 0x001Fu));
     std::memcpy(d + 2 * x, &v, 2);
   }
 }
@@ -154,15 +175,16 @@ struct TAviWriter::Segment {
   std::uint32_t movi_size = 0;
 };
 
-TAviWriter::TAviWriter(const AviStreamOptions& options) : m_options(options), m_handler(options.handler) {
+TAviWriter::TAviWriter(const AviStreamOptions& options)
+    : m_options(options), m_handler(options.handler) {
   const AviStreamOptions& o = m_options;
   const int bits = static_cast<int>(o.pixel_format);
   if (o.file_name.empty()) {
     Fail(avierr::kFileOpen, AviCause::NoFileName);
     return;
   }
-  if (o.width < 1 || o.height < 1 || o.width > 32767 || o.height > 32767 || o.rate < 1 || o.scale < 1 ||
-      (bits != 16 && bits != 24 && bits != 32) ||
+  if (o.width < 1 || o.height < 1 || o.width > 32767 || o.height > 32767 || o.rate < 1 ||
+      o.scale < 1 || (bits != 16 && bits != 24 && bits != 32) ||
       static_cast<std::int64_t>(DibStride(o.width, 32)) * o.height > kMaxFrameBytes) {
     Fail(avierr::kBadParam, AviCause::BadParameters);
     return;
@@ -173,9 +195,9 @@ TAviWriter::TAviWriter(const AviStreamOptions& options) : m_options(options), m_
   if (exists && !S_ISLNK(st.st_mode)) {
     // What may not be replaced: a read-only file (also one that root could
     // write), a block device, a pipe or a socket.
-    const bool read_only = S_ISREG(st.st_mode) &&
-                           ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                            ::access(o.file_name.c_str(), W_OK) != 0);
+    const bool read_only =
+        S_ISREG(st.st_mode) && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                                ::access(o.file_name.c_str(), W_OK) != 0);
     if (read_only || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
       m_error.cause = AviCause::TargetRefused;
       return;
@@ -284,11 +306,13 @@ std::vector<std::uint8_t> TAviWriter::HeaderBytes() const {
   const int bits = static_cast<int>(o.pixel_format);
   // The stream header's buffer size is one 24-bit picture; frames larger
   // than that raise it, so that readers sizing their buffer by it get room.
-  const std::uint32_t stated = Clamp32(static_cast<std::int64_t>(o.height) * ((o.width * 3 + 3) & ~3));
+  const std::uint32_t stated =
+      Clamp32(static_cast<std::int64_t>(o.height) * ((o.width * 3 + 3) & ~3));
   const std::uint32_t buffer = std::max(stated, m_largest_chunk);
-  const std::uint32_t first_frames = m_segments.empty() ? static_cast<std::uint32_t>(m_frames)
-                                                        : m_segments.front()->frames;
-  const bool has_idx1 = !m_segments.empty() && m_segments.front()->frames > 0 && !m_first_riff.empty();
+  const std::uint32_t first_frames =
+      m_segments.empty() ? static_cast<std::uint32_t>(m_frames) : m_segments.front()->frames;
+  const bool has_idx1 =
+      !m_segments.empty() && m_segments.front()->frames > 0 && !m_first_riff.empty();
 
   std::vector<std::uint8_t> out;
   out.reserve(8192);
@@ -543,13 +567,15 @@ std::uint32_t TAviWriter::AddFrame(int index, ConstPictureView bitmap) {
     if (!m_headers_written && !WriteHeaders()) return m_error.code;
     const std::size_t payload = PrepareChunk(bitmap);
     if (payload == 0) return Fail(avierr::kCantCompress, AviCause::CodecRefused);
-    if (static_cast<std::int64_t>(payload) > kMaxFrameBytes) return Fail(avierr::kBadSize, AviCause::FrameSize);
+    if (static_cast<std::int64_t>(payload) > kMaxFrameBytes)
+      return Fail(avierr::kBadSize, AviCause::FrameSize);
 
     const Segment& s = *m_segments.back();
     const std::int64_t n = static_cast<std::int64_t>(m_current.size()) + 1;
     const std::int64_t indexes = static_cast<std::int64_t>(kIndexHeaderBytes) + 8 * n +
                                  (m_segments.size() == 1 ? 8 + 16 * n : 0);
-    const std::int64_t riff_after = m_end + static_cast<std::int64_t>(m_chunk.size()) + indexes - s.riff;
+    const std::int64_t riff_after =
+        m_end + static_cast<std::int64_t>(m_chunk.size()) + indexes - s.riff;
     if (riff_after > m_options.riff_limit && !m_current.empty()) {
       if (static_cast<int>(m_segments.size()) >= kSuperIndexEntries)
         return Fail(avierr::kBufferTooSmall, AviCause::IndexFull);

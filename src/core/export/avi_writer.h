@@ -61,21 +61,21 @@ inline constexpr std::string_view kAviTargetRefusedText = "Невозможно 
 /// tell them apart.
 enum class AviCause {
   None,
-  BadParameters,      ///< a size, rate or pixel format the writer cannot take
+  BadParameters,  ///< a size, rate or pixel format the writer cannot take
   NoFileName,
   TargetRefused,      ///< an existing read-only file, block device, pipe or socket: left alone
   TargetIsRecording,  ///< the target is the open recording, under any spelling
   TargetIsFolder,
-  CannotReplace,      ///< the existing file could not be deleted
-  CannotCreate,       ///< the file could not be created (no folder, no permission, ...)
-  CannotWrite,        ///< the disk refused bytes (full, file size limit, I/O error)
+  CannotReplace,  ///< the existing file could not be deleted
+  CannotCreate,   ///< the file could not be created (no folder, no permission, ...)
+  CannotWrite,    ///< the disk refused bytes (full, file size limit, I/O error)
   OutOfMemory,
-  UnknownCodec,       ///< no codec has the handler's code
-  CodecRefused,       ///< the codec cannot take the frame size, or failed on a frame
-  FrameOutOfTurn,     ///< a frame index other than the next one
-  FrameSize,          ///< the bitmap's size is not the stream's, or a frame is too large
-  IndexFull,          ///< the file's index of RIFFs is full
-  NotReady,           ///< a frame after a failure or a cancel
+  UnknownCodec,    ///< no codec has the handler's code
+  CodecRefused,    ///< the codec cannot take the frame size, or failed on a frame
+  FrameOutOfTurn,  ///< a frame index other than the next one
+  FrameSize,       ///< the bitmap's size is not the stream's, or a frame is too large
+  IndexFull,       ///< the file's index of RIFFs is full
+  NotReady,        ///< a frame after a failure or a cancel
 };
 
 /// A failure of the writer: its cause, the AVI error code it stands for (0

@@ -12,7 +12,8 @@ namespace wq {
 /// 255, since image tools read it as alpha and 0 would make the picture
 /// fully transparent.
 /// `stride` is the distance of two rows in bytes; 0 means width x 4.
-std::vector<std::uint8_t> EncodeBmp32(const std::uint8_t* pixels, int width, int height, int stride = 0);
+std::vector<std::uint8_t> EncodeBmp32(const std::uint8_t* pixels, int width, int height,
+                                      int stride = 0);
 
 /// The BMP file could not be written. what() names the path and the
 /// system's reason in English; the fields carry the facts for the program to
@@ -20,7 +21,8 @@ std::vector<std::uint8_t> EncodeBmp32(const std::uint8_t* pixels, int width, int
 class BmpWriteError : public std::runtime_error {
  public:
   enum class Cause {
-    CannotCreate,  ///< the file could not be created (no folder, no permission, a folder of that name, ...)
+    CannotCreate,  ///< the file could not be created (no folder, no permission, a folder of that
+                   ///< name, ...)
     CannotWrite,   ///< the disk refused the bytes (full, file size limit, I/O error)
   };
   BmpWriteError(Cause cause, const std::string& path, int error_number);
@@ -32,6 +34,7 @@ class BmpWriteError : public std::runtime_error {
 
 /// Writes EncodeBmp32 to `path`, replacing any file of that name;
 /// BmpWriteError when it cannot be created or written.
-void WriteBmp32(const std::string& path, const std::uint8_t* pixels, int width, int height, int stride = 0);
+void WriteBmp32(const std::string& path, const std::uint8_t* pixels, int width, int height,
+                int stride = 0);
 
 }  // namespace wq

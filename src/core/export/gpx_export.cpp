@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include "core/player/read_step.h"
 #include "core/export/block_walk.h"
 #include "core/export/recording_export_target.h"
 #include "core/export/track_point.h"
@@ -11,12 +10,12 @@
 #include "core/export/track_spacing.h"
 #include "core/player/busy_scope.h"
 #include "core/player/playback_engine.h"
+#include "core/player/read_step.h"
 #include "core/recording/source.h"
 
 namespace wq {
 
 namespace {
-
 
 // Runs the body of an export between the header and the footer. The footer
 // is written whatever ends the body, so the file is a complete GPX document
@@ -37,7 +36,8 @@ void WithFooter(ExportFile& file, const std::function<void()>& body) {
   file.Close();
 }
 
-GpxExportResult Finish(const std::string& path, const GpxExportState& state, const PlaybackEngine& engine) {
+GpxExportResult Finish(const std::string& path, const GpxExportState& state,
+                       const PlaybackEngine& engine) {
   GpxExportResult result;
   result.path = path;
   result.points = state.points;
@@ -57,7 +57,8 @@ std::string GpxHeaderText() {
          " creator=\"WQplay  - \"\r\n"
          " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
          " xmlns=\"http://www.topografix.com/GPX/1/0\"\r\n"
-         " xsi:schemaLocation=\"http://www.topografix.com/GPX/1/0 http://www.topografix.com/GPX/1/0/gpx.xsd\">\r\n"
+         " xsi:schemaLocation=\"http://www.topografix.com/GPX/1/0 "
+         "http://www.topografix.com/GPX/1/0/gpx.xsd\">\r\n"
          "<trk>\r\n"
          "<trkseg>\r\n";
 }
@@ -66,15 +67,16 @@ std::string GpxSegmentBreakText() { return "</trkseg>\r\n</trk>\r\n<trk>\r\n<trk
 
 std::string GpxFooterText() { return "</trkseg>\r\n</trk>\r\n</gpx>\r\n"; }
 
-bool JumpFilterAccepts(const GpxExportState& state, const TrackSettings& settings, const GpsPosition& position) {
+bool JumpFilterAccepts(const GpxExportState& state, const TrackSettings& settings,
+                       const GpsPosition& position) {
   if (!settings.Correction || state.first_point || !state.previous) return true;
   const double threshold = settings.CorrectionValue / 100.0;
   return std::fabs(position.latitude - state.previous->latitude) < threshold &&
          std::fabs(position.longitude - state.previous->longitude) < threshold;
 }
 
-void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings, TrackSpacing& spacing,
-             GpxExportState& state, ExportFile& file) {
+void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
+             TrackSpacing& spacing, GpxExportState& state, ExportFile& file) {
   RecordingSource& source = engine.Source();
   ReadStep(engine, host);
   if (!source.CheckHeader()) return;
@@ -114,11 +116,13 @@ void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& se
   } else {
     source.SetPosition(source.Position() + (header.RecordUnits() - 1) * unit);
   }
-  source.SetPosition(source.Position() + std::int64_t{kGpxSkippedRecords} * header.RecordUnits() * unit);
+  source.SetPosition(source.Position() +
+                     std::int64_t{kGpxSkippedRecords} * header.RecordUnits() * unit);
 }
 
-GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
-                               TrackSpacing& spacing, const std::string& path, std::int32_t block_start,
+GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host,
+                               const TrackSettings& settings, TrackSpacing& spacing,
+                               const std::string& path, std::int32_t block_start,
                                std::int32_t block_end) {
   engine.DisableTimer();
   const BusyScope busy(engine);
@@ -133,9 +137,10 @@ GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const
   return Finish(path, state, engine);
 }
 
-GpxExportResult ExportGpxClips(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
-                               TrackSpacing& spacing, const std::string& path,
-                               std::span<const std::int64_t> positions, std::int32_t step) {
+GpxExportResult ExportGpxClips(PlaybackEngine& engine, PlaybackHost& host,
+                               const TrackSettings& settings, TrackSpacing& spacing,
+                               const std::string& path, std::span<const std::int64_t> positions,
+                               std::int32_t step) {
   engine.DisableTimer();
   const BusyScope busy(engine);
   RecordingSource& source = engine.Source();

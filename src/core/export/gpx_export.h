@@ -36,14 +36,14 @@ std::string GpxFooterText();
 
 /// State of one GPX export, carried across the clips of a clip export.
 struct GpxExportState {
-  bool first_point = true;       ///< no point written yet
-  bool segment_open = false;     ///< a point was written since the last break
+  bool first_point = true;    ///< no point written yet
+  bool segment_open = false;  ///< a point was written since the last break
   /// Position of the last examined frame with a valid fix, written or not.
   std::optional<GpsPosition> previous;
-  std::int64_t points = 0;       ///< track points written
-  std::int64_t breaks = 0;       ///< segment breaks written
-  std::int64_t examined = 0;     ///< frame records examined (valid headers)
-  std::int64_t undated = 0;      ///< examined records passed over: their date does not exist
+  std::int64_t points = 0;    ///< track points written
+  std::int64_t breaks = 0;    ///< segment breaks written
+  std::int64_t examined = 0;  ///< frame records examined (valid headers)
+  std::int64_t undated = 0;   ///< examined records passed over: their date does not exist
 };
 
 /// The jump filter for a point that passed the spacing test: with
@@ -51,7 +51,8 @@ struct GpxExportState {
 /// the export is, and any other only when both its latitude and longitude
 /// differ from the previous examined position by less than
 /// `CorrectionValue` / 100 degree. Does not change `state`.
-bool JumpFilterAccepts(const GpxExportState& state, const TrackSettings& settings, const GpsPosition& position);
+bool JumpFilterAccepts(const GpxExportState& state, const TrackSettings& settings,
+                       const GpsPosition& position);
 
 /// One GPX step at the source position: examines the frame record there,
 /// writes its track point when the spacing test and the jump filter let it
@@ -60,17 +61,17 @@ bool JumpFilterAccepts(const GpxExportState& state, const TrackSettings& setting
 /// and the next 10 records. A header that fails the check costs one Unit. A
 /// record whose day does not exist in its month is passed over and counted
 /// (`undated`): no point, no break, the previous position stays.
-void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings, TrackSpacing& spacing,
-             GpxExportState& state, ExportFile& file);
+void GpxStep(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
+             TrackSpacing& spacing, GpxExportState& state, ExportFile& file);
 
 /// What a GPX export wrote.
 struct GpxExportResult {
-  std::string path;            ///< the file written
-  std::int64_t points = 0;     ///< track points written
-  std::int64_t breaks = 0;     ///< segment breaks written
-  std::int64_t examined = 0;   ///< frame records examined
-  std::int64_t undated = 0;    ///< examined records passed over for a day their month lacks
-  bool stopped = false;        ///< the search stop flag ended the export
+  std::string path;           ///< the file written
+  std::int64_t points = 0;    ///< track points written
+  std::int64_t breaks = 0;    ///< segment breaks written
+  std::int64_t examined = 0;  ///< frame records examined
+  std::int64_t undated = 0;   ///< examined records passed over for a day their month lacks
+  bool stopped = false;       ///< the search stop flag ended the export
 };
 
 /// GPX block export ("Сохранить GPX файл"): the track of the block
@@ -82,8 +83,9 @@ struct GpxExportResult {
 /// whatever ends the walk (the end of the block, Stop, or an error, which is
 /// raised again after). ExportFileError when the file cannot be created or
 /// written.
-GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
-                               TrackSpacing& spacing, const std::string& path, std::int32_t block_start,
+GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host,
+                               const TrackSettings& settings, TrackSpacing& spacing,
+                               const std::string& path, std::int32_t block_start,
                                std::int32_t block_end);
 
 /// GPX clip export ("Сохранить *.GPX" of the clip list). As the block export,
@@ -92,8 +94,9 @@ GpxExportResult ExportGpxBlock(PlaybackEngine& engine, PlaybackHost& host, const
 /// steps while the budget (`step`, less 10 a step) stays above 0, the search
 /// stop flag is clear and the source has not ended. The export state runs on
 /// across clips: no segment break between them.
-GpxExportResult ExportGpxClips(PlaybackEngine& engine, PlaybackHost& host, const TrackSettings& settings,
-                               TrackSpacing& spacing, const std::string& path,
-                               std::span<const std::int64_t> positions, std::int32_t step);
+GpxExportResult ExportGpxClips(PlaybackEngine& engine, PlaybackHost& host,
+                               const TrackSettings& settings, TrackSpacing& spacing,
+                               const std::string& path, std::span<const std::int64_t> positions,
+                               std::int32_t step);
 
 }  // namespace wq

@@ -1,9 +1,9 @@
 #include "core/export/recording_export.h"
 
-#include "core/player/read_step.h"
 #include "core/export/block_walk.h"
 #include "core/export/recording_export_target.h"
 #include "core/player/playback_engine.h"
+#include "core/player/read_step.h"
 #include "core/recording/layout.h"
 #include "core/recording/source.h"
 
@@ -68,7 +68,8 @@ RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost&
 
 RecordingExportResult ExportRecordingClips(PlaybackEngine& engine, PlaybackHost& host,
                                            const std::string& path,
-                                           std::span<const std::int64_t> positions, std::int32_t step) {
+                                           std::span<const std::int64_t> positions,
+                                           std::int32_t step) {
   engine.DisableTimer();
   RecordingSource& source = engine.Source();
   RecordingExportResult result;

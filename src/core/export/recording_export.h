@@ -20,13 +20,13 @@ inline constexpr std::string_view kRecordingExtension = ".wq";
 
 /// What a recording export wrote.
 struct RecordingExportResult {
-  std::string path;           ///< the file written
-  std::int64_t records = 0;   ///< frame records written
-  std::int64_t bytes = 0;     ///< bytes written
+  std::string path;          ///< the file written
+  std::int64_t records = 0;  ///< frame records written
+  std::int64_t bytes = 0;    ///< bytes written
   /// Valid frame records that the end of the source cut short: left out,
   /// since only the bytes the source holds are ever written.
   std::int64_t incomplete = 0;
-  bool stopped = false;       ///< the search stop flag ended the export
+  bool stopped = false;  ///< the search stop flag ended the export
 };
 
 /// Block export ("Сохранить в формате *.wq"): copies the frame records of the
@@ -53,6 +53,7 @@ RecordingExportResult ExportRecordingBlock(PlaybackEngine& engine, PlaybackHost&
 /// the end of the source or when the search stop flag is set.
 RecordingExportResult ExportRecordingClips(PlaybackEngine& engine, PlaybackHost& host,
                                            const std::string& path,
-                                           std::span<const std::int64_t> positions, std::int32_t step);
+                                           std::span<const std::int64_t> positions,
+                                           std::int32_t step);
 
 }  // namespace wq

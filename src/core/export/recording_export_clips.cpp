@@ -2,7 +2,8 @@
 
 namespace wq {
 
-std::vector<std::int64_t> SelectedClipPositions(const ClipIndex& index, std::span<const std::int64_t> selected_rows) {
+std::vector<std::int64_t> SelectedClipPositions(const ClipIndex& index,
+                                                std::span<const std::int64_t> selected_rows) {
   std::vector<std::int64_t> positions;
   positions.reserve(selected_rows.size());
   for (const std::int64_t row : selected_rows)

@@ -14,6 +14,7 @@ namespace wq {
 /// clip list, in row order), for ExportRecordingClips, ExportGpxClips and
 /// the video clip export. A selected row beyond the last entry (a blank row
 /// left by a search without a mode) has no clip and is passed over.
-std::vector<std::int64_t> SelectedClipPositions(const ClipIndex& index, std::span<const std::int64_t> selected_rows);
+std::vector<std::int64_t> SelectedClipPositions(const ClipIndex& index,
+                                                std::span<const std::int64_t> selected_rows);
 
 }  // namespace wq

@@ -36,7 +36,8 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 constexpr std::int64_t kScaleStartDay = DaysFromCivil(1899, 12, 30);
 
 std::int64_t SecondsOf(const DateTime& t) {
-  return DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second;
+  return DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 +
+         t.second;
 }
 
 DateTime FromSeconds(std::int64_t s) {
@@ -64,7 +65,9 @@ constexpr int kExactDigits = 12;
 
 }  // namespace
 
-DateTime AddSeconds(const DateTime& time, std::int64_t seconds) { return FromSeconds(SecondsOf(time) + seconds); }
+DateTime AddSeconds(const DateTime& time, std::int64_t seconds) {
+  return FromSeconds(SecondsOf(time) + seconds);
+}
 
 DateTime PointTime(const DateTime& frame_time, double utc_offset_hours) {
   return AddSeconds(frame_time, -std::llround(utc_offset_hours * 3600));
@@ -78,8 +81,8 @@ std::string TrackNumberText(double degrees) {
   if (!std::isfinite(degrees) || degrees == 0) return "0";
   // to_chars never looks at the locale: the point stays a point.
   char text[64];
-  const auto result =
-      std::to_chars(text, text + sizeof text, std::fabs(degrees), std::chars_format::scientific, kExactDigits - 1);
+  const auto result = std::to_chars(text, text + sizeof text, std::fabs(degrees),
+                                    std::chars_format::scientific, kExactDigits - 1);
   const std::string_view s(text, static_cast<std::size_t>(result.ptr - text));
   const std::size_t e = s.find('e');
   std::string digits;
@@ -98,7 +101,8 @@ std::string TrackNumberText(double degrees) {
   digits.resize(kTrackDigits);
   if (up) {
     int i = kTrackDigits - 1;
-    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
+      digits[static_cast<std::size_t>(i--)] = '0';
     if (i >= 0) {
       ++digits[static_cast<std::size_t>(i)];
     } else {
@@ -127,8 +131,8 @@ std::string TrackNumberText(double degrees) {
 
 std::string TrackTimeText(const DateTime& t) {
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.000Z", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.000Z", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
   return text;
 }
 

@@ -9,7 +9,7 @@ namespace wq {
 namespace {
 
 constexpr std::int64_t kTimeUnitMs[] = {1000, 60000, 3600000};  // "сек", "мин", "час"
-constexpr std::int64_t kDistanceUnitM[] = {1, 1000};             // "м", "Kм"
+constexpr std::int64_t kDistanceUnitM[] = {1, 1000};            // "м", "Kм"
 
 template <std::size_t N>
 bool InList(int index, const std::int64_t (&)[N]) {
@@ -20,9 +20,12 @@ bool InList(int index, const std::int64_t (&)[N]) {
 
 TrackKind TrackSettings::Kind() const {
   switch (TrkMode) {
-    case 1: return TrackKind::Distance;
-    case 2: return TrackKind::Frames;
-    default: return TrackKind::Time;
+    case 1:
+      return TrackKind::Distance;
+    case 2:
+      return TrackKind::Frames;
+    default:
+      return TrackKind::Time;
   }
 }
 
@@ -57,14 +60,17 @@ TrackSettings ReadTrackSettings(const IniFile& ini) {
   switch (s.Kind()) {
     case TrackKind::Time:
       if (!InList(s.TrkInt, kTimeUnitMs)) s.TrkInt = kTrkInt.fallback;
-      s.TrkValue = std::clamp(s.TrkValue, TrackSetupState::kTimeValueMin, TrackSetupState::kTimeValueMax);
+      s.TrkValue =
+          std::clamp(s.TrkValue, TrackSetupState::kTimeValueMin, TrackSetupState::kTimeValueMax);
       break;
     case TrackKind::Distance:
       if (!InList(s.TrkInt, kDistanceUnitM)) s.TrkInt = kTrkInt.fallback;
-      s.TrkValue = std::clamp(s.TrkValue, TrackSetupState::kDistValueMin, TrackSetupState::kDistValueMax);
+      s.TrkValue =
+          std::clamp(s.TrkValue, TrackSetupState::kDistValueMin, TrackSetupState::kDistValueMax);
       break;
     case TrackKind::Frames:
-      s.TrkValue = std::clamp(s.TrkValue, TrackSetupState::kKadrValueMin, TrackSetupState::kKadrValueMax);
+      s.TrkValue =
+          std::clamp(s.TrkValue, TrackSetupState::kKadrValueMin, TrackSetupState::kKadrValueMax);
       break;
   }
   s.ComputeIntervals();
@@ -91,20 +97,24 @@ TrackSetupState LoadTrackSetup(const TrackSettings& settings) {
   s.cbView = settings.ViewMode;
   s.RadioGroup1 = static_cast<int>(settings.Kind());
   s.cbKorr = settings.Correction;
-  s.seKorr = std::clamp(settings.CorrectionValue, TrackSetupState::kKorrMin, TrackSetupState::kKorrMax);
+  s.seKorr =
+      std::clamp(settings.CorrectionValue, TrackSetupState::kKorrMin, TrackSetupState::kKorrMax);
   s.CheckBox2 = settings.ViewTrek;
   s.seUtcOffset = track_keys::kUtcOffset.Bound(settings.UtcOffset);
   switch (settings.Kind()) {
     case TrackKind::Time:
       if (InList(settings.TrkInt, kTimeUnitMs)) s.cbTimeInt = settings.TrkInt;
-      s.seTimeValue = std::clamp(settings.TrkValue, TrackSetupState::kTimeValueMin, TrackSetupState::kTimeValueMax);
+      s.seTimeValue = std::clamp(settings.TrkValue, TrackSetupState::kTimeValueMin,
+                                 TrackSetupState::kTimeValueMax);
       break;
     case TrackKind::Distance:
       if (InList(settings.TrkInt, kDistanceUnitM)) s.cbDistInt = settings.TrkInt;
-      s.seDistValue = std::clamp(settings.TrkValue, TrackSetupState::kDistValueMin, TrackSetupState::kDistValueMax);
+      s.seDistValue = std::clamp(settings.TrkValue, TrackSetupState::kDistValueMin,
+                                 TrackSetupState::kDistValueMax);
       break;
     case TrackKind::Frames:
-      s.seKadrValue = std::clamp(settings.TrkValue, TrackSetupState::kKadrValueMin, TrackSetupState::kKadrValueMax);
+      s.seKadrValue = std::clamp(settings.TrkValue, TrackSetupState::kKadrValueMin,
+                                 TrackSetupState::kKadrValueMax);
       break;
   }
   return s;

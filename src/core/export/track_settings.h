@@ -23,15 +23,15 @@ inline constexpr double kMinUtcOffset = -12, kMaxUtcOffset = 14, kUtcOffsetStep 
 /// The `TrkSave` keys (read at start-up, written at shut-down by the main
 /// window) and the intervals derived from them.
 struct TrackSettings {
-  int TrkMode = 0;            ///< 0 time, 1 distance, 2 examined frames
-  int TrkInt = 0;             ///< unit: 0 s, 1 min, 2 h (time); 0 m, 1 km (distance)
-  int TrkValue = 1;           ///< size of the interval in that unit
-  bool Correction = true;     ///< the jump filter is on
-  int CorrectionValue = 100;  ///< jump threshold in hundredths of a degree
-  bool ViewMode = true;       ///< the GPX exports decode and show each examined frame
-  bool LLView = true;         ///< the titles show the position
-  bool ViewTrek = false;      ///< the navigator draws the track line
-  bool map_visible = false;   ///< the navigator window is shown
+  int TrkMode = 0;                       ///< 0 time, 1 distance, 2 examined frames
+  int TrkInt = 0;                        ///< unit: 0 s, 1 min, 2 h (time); 0 m, 1 km (distance)
+  int TrkValue = 1;                      ///< size of the interval in that unit
+  bool Correction = true;                ///< the jump filter is on
+  int CorrectionValue = 100;             ///< jump threshold in hundredths of a degree
+  bool ViewMode = true;                  ///< the GPX exports decode and show each examined frame
+  bool LLView = true;                    ///< the titles show the position
+  bool ViewTrek = false;                 ///< the navigator draws the track line
+  bool map_visible = false;              ///< the navigator window is shown
   double UtcOffset = kDefaultUtcOffset;  ///< hours the frames' clock is ahead of UTC
 
   // Derived intervals, valid for the kind in force once ComputeIntervals ran.
@@ -58,12 +58,13 @@ inline constexpr IntKey kTrkMode{kSection, "TrkMode", 0, 0, 2};
 inline constexpr IntKey kTrkInt{kSection, "TrkInt", 0, 0, 2};
 inline constexpr IntKey kTrkValue{kSection, "TrkValue", 1, 1, 10000, OutOfRange::Clamp};
 inline constexpr BoolKey kCorrection{kSection, "Correction", true};
-inline constexpr IntKey kCorrectionValue{kSection, "CorrectionValue", 100, 1, 100, OutOfRange::Clamp};
+inline constexpr IntKey kCorrectionValue{kSection, "CorrectionValue", 100, 1,
+                                         100,      OutOfRange::Clamp};
 inline constexpr BoolKey kViewMode{kSection, "ViewMode", true};
 inline constexpr BoolKey kLLView{kSection, "LLView", true};
 inline constexpr BoolKey kViewTrek{kSection, "ViewTrek", false};
 inline constexpr BoolKey kMapVisible{kSection, "map_visible", false};
-inline constexpr StepKey kUtcOffset{kSection,     "UtcOffset",    kDefaultUtcOffset,
+inline constexpr StepKey kUtcOffset{kSection,      "UtcOffset",   kDefaultUtcOffset,
                                     kMinUtcOffset, kMaxUtcOffset, kUtcOffsetStep};
 }  // namespace track_keys
 
@@ -85,18 +86,19 @@ struct TrackSetupState {
   static constexpr int kKadrValueMin = 1, kKadrValueMax = 10000;
   static constexpr int kKorrMin = 1, kKorrMax = 100;
 
-  int RadioGroup1 = 0;      ///< "Время", "Дистанция", "Кол-во кадров  *  10"
-  int cbTimeInt = 0;        ///< "сек", "мин", "час"
-  int seTimeValue = 1;      ///< 1..60
-  int cbDistInt = 0;        ///< "м", "Kм"
-  int seDistValue = 100;    ///< 1..1000
-  int seKadrValue = 10;     ///< 1..10000
-  bool cbKorr = true;       ///< "Коррекция ошибок по координатам %"
-  int seKorr = 100;         ///< 1..100
-  bool cbView = true;       ///< "Вывод изображения на экран"
-  bool CheckBox1 = true;    ///< "Показывать координаты "
-  bool CheckBox2 = false;   ///< "Показывать трек на карте G."
-  double seUtcOffset = kDefaultUtcOffset;  ///< hours the recorder's clock is ahead of UTC, -12..14 by 0.5
+  int RadioGroup1 = 0;    ///< "Время", "Дистанция", "Кол-во кадров  *  10"
+  int cbTimeInt = 0;      ///< "сек", "мин", "час"
+  int seTimeValue = 1;    ///< 1..60
+  int cbDistInt = 0;      ///< "м", "Kм"
+  int seDistValue = 100;  ///< 1..1000
+  int seKadrValue = 10;   ///< 1..10000
+  bool cbKorr = true;     ///< "Коррекция ошибок по координатам %"
+  int seKorr = 100;       ///< 1..100
+  bool cbView = true;     ///< "Вывод изображения на экран"
+  bool CheckBox1 = true;  ///< "Показывать координаты "
+  bool CheckBox2 = false;  ///< "Показывать трек на карте G."
+  double seUtcOffset =
+      kDefaultUtcOffset;  ///< hours the recorder's clock is ahead of UTC, -12..14 by 0.5
 
   /// Enabled states: only the controls of the chosen kind are enabled.
   bool TimeControlsEnabled() const { return RadioGroup1 == 0; }

@@ -35,7 +35,8 @@ bool SpacingTest(TrackSpacing& spacing, const TrackSettings& settings, bool jump
       }
       break;
     case TrackKind::Distance:
-      if (Difference(spacing.current_distance, spacing.last_distance) > settings.distance_interval_m) {
+      if (Difference(spacing.current_distance, spacing.last_distance) >
+          settings.distance_interval_m) {
         spacing.last_distance = spacing.current_distance;
         pass = true;
       }

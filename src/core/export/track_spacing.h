@@ -15,11 +15,11 @@ struct TrackSettings;
 
 /// The spacing state shared by the GPX exports and the navigator map.
 struct TrackSpacing {
-  std::int64_t last_time_ms = 0;     ///< last accepted point time (TrackMilliseconds); 0 after Reset
-  std::uint32_t last_distance = 0;   ///< odometer of the last accepted point, metres
-  std::int32_t point_count = 0;      ///< examined frames with a valid position
-  std::int32_t last_count = 0;       ///< point_count at the last accepted point
-  std::int64_t current_time_ms = 0;  ///< time of the position under test
+  std::int64_t last_time_ms = 0;    ///< last accepted point time (TrackMilliseconds); 0 after Reset
+  std::uint32_t last_distance = 0;  ///< odometer of the last accepted point, metres
+  std::int32_t point_count = 0;     ///< examined frames with a valid position
+  std::int32_t last_count = 0;      ///< point_count at the last accepted point
+  std::int64_t current_time_ms = 0;    ///< time of the position under test
   std::uint32_t current_distance = 0;  ///< odometer of the position under test
   /// Forced point: set when the navigator map is opened, cleared by the
   /// navigator once it has placed its first point.

@@ -18,6 +18,7 @@ XmlRow ClipXmlRow(const ClipIndex& index, std::int64_t row);
 
 /// The rows for "Экспорт в *.xml": one per entry of `selected_rows` (the
 /// selected rows, in row order).
-std::vector<XmlRow> ClipXmlRows(const ClipIndex& index, std::span<const std::int64_t> selected_rows);
+std::vector<XmlRow> ClipXmlRows(const ClipIndex& index,
+                                std::span<const std::int64_t> selected_rows);
 
 }  // namespace wq

@@ -67,10 +67,17 @@ void AppendCellText(std::string& out, std::string_view text) {
       continue;
     }
     switch (text[i]) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += text[i];
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += text[i];
     }
   }
 }
@@ -83,7 +90,8 @@ XmlRow ClipListXmlRow(std::span<const std::string, kXmlRowCells> texts) {
     const std::string& text = texts[static_cast<std::size_t>(i)];
     bool number = i == kKmCell || i == kSpeedCell || (i >= kCounter1Cell && i <= kCounter3Cell);
     if (i == kCounter4Cell) number = text.size() == 1;
-    row[static_cast<std::size_t>(i)] = XmlCell{text, number ? XmlCellType::Number : XmlCellType::String};
+    row[static_cast<std::size_t>(i)] =
+        XmlCell{text, number ? XmlCellType::Number : XmlCellType::String};
   }
   return row;
 }
@@ -112,8 +120,8 @@ std::string XmlSpreadsheetText(std::span<const XmlRow> rows) {
   return out;
 }
 
-void ExportXmlSpreadsheet(const std::string& path, std::span<const XmlRow> rows, TrackSpacing& spacing,
-                          const RecordingSource* source) {
+void ExportXmlSpreadsheet(const std::string& path, std::span<const XmlRow> rows,
+                          TrackSpacing& spacing, const RecordingSource* source) {
   spacing.Reset();
   ExportFile file(path, source);
   file.Write(XmlSpreadsheetText(rows));

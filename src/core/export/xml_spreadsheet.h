@@ -47,6 +47,6 @@ std::string XmlSpreadsheetText(std::span<const XmlRow> rows);
 /// never the open recording of `source`, which may be null) and writes the
 /// workbook. ExportFileError when the file cannot be created or written.
 void ExportXmlSpreadsheet(const std::string& path, std::span<const XmlRow> rows,
-                                 TrackSpacing& spacing, const RecordingSource* source);
+                          TrackSpacing& spacing, const RecordingSource* source);
 
 }  // namespace wq

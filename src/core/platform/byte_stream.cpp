@@ -13,8 +13,9 @@ namespace wq {
 namespace {
 
 std::string OpenErrorMessage(OpenErrorKind kind, const std::string& path, int error_number) {
-  const std::string reason = kind == OpenErrorKind::System ? std::string(std::strerror(error_number))
-                                                           : std::string("not a regular file or block device");
+  const std::string reason = kind == OpenErrorKind::System
+                                 ? std::string(std::strerror(error_number))
+                                 : std::string("not a regular file or block device");
   return "Cannot open \"" + path + "\": " + reason;
 }
 
@@ -70,7 +71,8 @@ std::size_t FileStream::Read(void* buffer, std::size_t count) {
   std::size_t total = 0;
   auto* out = static_cast<std::uint8_t*>(buffer);
   while (total < count) {
-    const ssize_t n = ::pread(m_fd, out + total, count - total, m_position + static_cast<off_t>(total));
+    const ssize_t n =
+        ::pread(m_fd, out + total, count - total, m_position + static_cast<off_t>(total));
     if (n < 0) {
       if (errno == EINTR) continue;
       // A device error (or a read past the end of a raw volume) ends the data here.
@@ -86,7 +88,8 @@ std::size_t FileStream::Read(void* buffer, std::size_t count) {
 std::size_t MemoryStream::Read(void* buffer, std::size_t count) {
   const auto size = static_cast<std::int64_t>(m_bytes.size());
   if (m_position < 0 || m_position >= size) return 0;
-  const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), size - m_position));
+  const auto n = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(count), size - m_position));
   std::memcpy(buffer, m_bytes.data() + m_position, n);
   m_position += static_cast<std::int64_t>(n);
   return n;

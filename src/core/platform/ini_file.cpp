@@ -28,14 +28,16 @@ std::string_view Trim(std::string_view text) {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
 }
 
 // A value is one line of the file; a line break inside it would split it.
 std::string OneLine(std::string_view value) {
   std::string line(value);
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return line;
 }
 
@@ -48,8 +50,8 @@ IniFile IniFile::Load(const std::string& path) {
   if (fd < 0) {
     // No file yet is the first start, not a fault worth a word.
     if (errno != ENOENT) {
-      std::fprintf(stderr, "Cannot read the settings file %s: %s; the defaults are used\n", path.c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "Cannot read the settings file %s: %s; the defaults are used\n",
+                   path.c_str(), std::strerror(errno));
     }
     return IniFile{};
   }
@@ -67,7 +69,8 @@ IniFile IniFile::Load(const std::string& path) {
     // Keep the whole lines read so far; a line broken off could hold a cut value.
     const std::size_t last_line_end = text.rfind('\n');
     text.resize(last_line_end == std::string::npos ? 0 : last_line_end + 1);
-    std::fprintf(stderr, "Cannot read the settings file %s: %s; %s\n", path.c_str(), std::strerror(error),
+    std::fprintf(stderr, "Cannot read the settings file %s: %s; %s\n", path.c_str(),
+                 std::strerror(error),
                  text.empty() ? "the defaults are used" : "only the lines read before are used");
     break;
   }
@@ -103,7 +106,8 @@ IniFile IniFile::Parse(std::string_view text) {
     }
     const bool comment = !line.empty() && (line.front() == ';' || line.front() == '#');
     const std::size_t eq = comment ? std::string_view::npos : line.find('=');
-    const std::string_view key = eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq));
+    const std::string_view key =
+        eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq));
     if (key.empty()) {
       current->lines.push_back(Line{{}, std::string(raw)});
     } else if (FindKey(*current, key) == nullptr) {
@@ -182,7 +186,8 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
   return line->value;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
   auto value = Value(section, key);
   return value ? *value : std::string(fallback);
 }
@@ -234,7 +239,8 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 void IniFile::EraseKey(std::string_view section, std::string_view key) {
   Section* found = Find(section);
   if (found == nullptr) return;
-  std::erase_if(found->lines, [&](const Line& line) { return !line.key.empty() && SameName(line.key, key); });
+  std::erase_if(found->lines,
+                [&](const Line& line) { return !line.key.empty() && SameName(line.key, key); });
 }
 
 void IniFile::EraseSection(std::string_view section) {

@@ -40,10 +40,13 @@ class IniFile {
 
   /// The value of `key` in `section`, or nothing when either is missing.
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
-  bool Has(std::string_view section, std::string_view key) const { return Value(section, key).has_value(); }
+  bool Has(std::string_view section, std::string_view key) const {
+    return Value(section, key).has_value();
+  }
 
   /// The stored text, or `fallback` when the key is missing.
-  std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view fallback) const;
   /// A decimal integer (leading '-' allowed, surrounding blanks ignored);
   /// `fallback` when the key is missing or its value is not a number in range.
   int ReadInteger(std::string_view section, std::string_view key, int fallback) const;

@@ -17,7 +17,9 @@ int IntKey::Bound(int value) const {
   return value;
 }
 
-int IntKey::Read(const IniFile& ini) const { return Bound(ini.ReadInteger(section, name, fallback)); }
+int IntKey::Read(const IniFile& ini) const {
+  return Bound(ini.ReadInteger(section, name, fallback));
+}
 
 void IntKey::Write(IniFile& ini, int value) const { ini.WriteInteger(section, name, value); }
 
@@ -29,7 +31,8 @@ double StepKey::Bound(double value) const {
   if (!std::isfinite(value)) return fallback;
   // On the nearest step counted from the bottom of the range.
   const double steps = std::nearbyint((value - min) / step);
-  if (std::fabs(steps) > 1e9) return out_of_range == OutOfRange::Default ? fallback : (steps < 0 ? min : max);
+  if (std::fabs(steps) > 1e9)
+    return out_of_range == OutOfRange::Default ? fallback : (steps < 0 ? min : max);
   value = min + steps * step;
   if (value < min || value > max) {
     if (out_of_range == OutOfRange::Default) return fallback;
@@ -58,12 +61,15 @@ double StepKey::Read(const IniFile& ini) const {
   return Bound(value);
 }
 
-void StepKey::Write(IniFile& ini, double value) const { ini.WriteString(section, name, StepText(value)); }
+void StepKey::Write(IniFile& ini, double value) const {
+  ini.WriteString(section, name, StepText(value));
+}
 
 std::string StepText(double value, int decimals) {
   if (!std::isfinite(value)) return "0";
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   std::string out(text, result.ptr);
   if (out.find('.') != std::string::npos) {
     while (out.back() == '0') out.pop_back();

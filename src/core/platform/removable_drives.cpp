@@ -24,7 +24,8 @@ std::string ReadLine(const fs::path& file) {
   return first == std::string::npos ? std::string{} : line.substr(first, last - first + 1);
 }
 
-bool UdevSays(const DeviceRoots& roots, const std::string& dev_numbers, const std::string& property) {
+bool UdevSays(const DeviceRoots& roots, const std::string& dev_numbers,
+              const std::string& property) {
   std::ifstream in(fs::path(roots.udev_data) / ("b" + dev_numbers));
   std::string line;
   while (std::getline(in, line))

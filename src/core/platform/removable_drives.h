@@ -10,9 +10,9 @@
 namespace wq {
 
 struct RemovableDevice {
-  std::string name;     ///< kernel name, e.g. "sdb" or "mmcblk0"
-  std::string path;     ///< device node, e.g. "/dev/sdb"
-  std::string model;    ///< vendor and model as the kernel reports them; may be empty
+  std::string name;       ///< kernel name, e.g. "sdb" or "mmcblk0"
+  std::string path;       ///< device node, e.g. "/dev/sdb"
+  std::string model;      ///< vendor and model as the kernel reports them; may be empty
   std::int64_t size = 0;  ///< bytes; 0 when no medium is inserted
 };
 
@@ -30,7 +30,8 @@ std::vector<RemovableDevice> FindRemovableDevices(const DeviceRoots& roots = {})
 
 /// The whole-disk device node that holds the file system of `path` (a folder
 /// on a mounted card), or nothing when it is not on a block device.
-std::optional<std::string> WholeDeviceForPath(const std::string& path, const DeviceRoots& roots = {});
+std::optional<std::string> WholeDeviceForPath(const std::string& path,
+                                              const DeviceRoots& roots = {});
 
 /// "Generic Card Reader  (31.9 GB)"-style label for choosers.
 std::string DeviceLabel(const RemovableDevice& device);

@@ -1,9 +1,9 @@
 #include "core/platform/simd.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace wq {
 
@@ -40,7 +40,8 @@ SimdLevel CpuSimdLevel() {
 SimdLevel ChooseSimdLevel(SimdLevel cpu_best, const char* force_scalar, const char* level_cap,
                           const char** problem) {
   *problem = nullptr;
-  if (force_scalar && *force_scalar && std::strcmp(force_scalar, "0") != 0) return SimdLevel::Scalar;
+  if (force_scalar && *force_scalar && std::strcmp(force_scalar, "0") != 0)
+    return SimdLevel::Scalar;
   if (!level_cap || !*level_cap) return cpu_best;
   SimdLevel cap;
   if (!ParseSimdLevel(level_cap, &cap)) {
@@ -53,8 +54,8 @@ SimdLevel ChooseSimdLevel(SimdLevel cpu_best, const char* force_scalar, const ch
 SimdLevel DetectSimd() {
   static const SimdLevel level = [] {
     const char* problem;
-    const SimdLevel chosen =
-        ChooseSimdLevel(CpuSimdLevel(), std::getenv("WQ_FORCE_SCALAR"), std::getenv("WQ_SIMD_LEVEL"), &problem);
+    const SimdLevel chosen = ChooseSimdLevel(CpuSimdLevel(), std::getenv("WQ_FORCE_SCALAR"),
+                                             std::getenv("WQ_SIMD_LEVEL"), &problem);
     // A mistyped setting must not pass unnoticed, nor stop the program.
     if (problem) std::fprintf(stderr, "%s: \"%s\"\n", problem, std::getenv("WQ_SIMD_LEVEL"));
     return chosen;
@@ -69,7 +70,8 @@ SimdLevel UsableSimdLevel(SimdLevel wanted) {
 
 std::vector<SimdLevel> AvailableSimdLevels() {
   std::vector<SimdLevel> levels;
-  for (int i = 0; i <= static_cast<int>(DetectSimd()); ++i) levels.push_back(static_cast<SimdLevel>(i));
+  for (int i = 0; i <= static_cast<int>(DetectSimd()); ++i)
+    levels.push_back(static_cast<SimdLevel>(i));
   return levels;
 }
 

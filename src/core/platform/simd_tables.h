@@ -15,7 +15,8 @@ template <class Kernels, void (*Init)(Kernels&, SimdLevel)>
 const Kernels& KernelTableFor(SimdLevel level) {
   static const std::array<Kernels, kSimdLevelCount> tables = [] {
     std::array<Kernels, kSimdLevelCount> filled{};
-    for (int i = 0; i <= static_cast<int>(CpuSimdLevel()); ++i) Init(filled[i], static_cast<SimdLevel>(i));
+    for (int i = 0; i <= static_cast<int>(CpuSimdLevel()); ++i)
+      Init(filled[i], static_cast<SimdLevel>(i));
     return filled;
   }();
   return tables[static_cast<int>(UsableSimdLevel(level))];

@@ -63,18 +63,20 @@ void MinMaxRowScalar(const std::uint8_t* row, int width, std::uint8_t* mins, std
   }
 }
 
-void SharpenSpanScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d,
-                       int from, int to) {
+void SharpenSpanScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
+                       int width, int d, int from, int to) {
   for (int x = from; x < to; ++x) {
     const int left = std::max(x - d, 0) * 4;
     const int right = std::min(x + d, width - 1) * 4;
     for (int k = 0; k < 3; ++k) {
-      row[x * 4 + k] = SharpenByte(row[x * 4 + k], up[left + k], up[right + k], down[left + k], down[right + k]);
+      row[x * 4 + k] =
+          SharpenByte(row[x * 4 + k], up[left + k], up[right + k], down[left + k], down[right + k]);
     }
   }
 }
 
-void SharpenRowScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d) {
+void SharpenRowScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
+                      int width, int d) {
   SharpenSpanScalar(row, up, down, width, d, 0, width);
 }
 
@@ -118,12 +120,13 @@ LevelsTables MeasureLevels(ConstPictureView picture, SimdLevel level) {
   const auto& kernels = AdjustKernelsFor(level);
   std::uint8_t mins[3] = {255, 255, 255};
   std::uint8_t maxs[3] = {0, 0, 0};
-  for (int y = 0; y < picture.height; ++y) kernels.min_max_row(picture.Row(y), picture.width, mins, maxs);
+  for (int y = 0; y < picture.height; ++y)
+    kernels.min_max_row(picture.Row(y), picture.width, mins, maxs);
 
   LevelsTables tables;
   for (int k = 0; k < 3; ++k) tables.minimum[k] = mins[k], tables.maximum[k] = maxs[k];
-  tables.active = !(mins[0] == 0 && mins[1] == 0 && mins[2] == 0 && maxs[0] == 255 && maxs[1] == 255 &&
-                    maxs[2] == 255);
+  tables.active = !(mins[0] == 0 && mins[1] == 0 && mins[2] == 0 && maxs[0] == 255 &&
+                    maxs[1] == 255 && maxs[2] == 255);
   for (int k = 0; k < 3; ++k) {
     auto& table = tables.channel[k];
     const int lo = mins[k], hi = maxs[k];
@@ -176,14 +179,17 @@ void ApplyLevels(PictureView picture, const LevelsTables& levels, SimdLevel leve
     const int range = levels.maximum[k] - levels.minimum[k];
     if (range <= 0) continue;
     mapping.low[k] = levels.minimum[k];
-    mapping.scale[k] = static_cast<std::uint32_t>((255u * 65536u + static_cast<unsigned>(range) - 1) /
-                                                  static_cast<unsigned>(range));
+    mapping.scale[k] = static_cast<std::uint32_t>(
+        (255u * 65536u + static_cast<unsigned>(range) - 1) / static_cast<unsigned>(range));
   }
   const auto& kernels = AdjustKernelsFor(level);
-  for (int y = 0; y < picture.height; ++y) kernels.levels_row(picture.Row(y), picture.width, mapping);
+  for (int y = 0; y < picture.height; ++y)
+    kernels.levels_row(picture.Row(y), picture.width, mapping);
 }
 
-void AutoLevels(PictureView picture, SimdLevel level) { ApplyLevels(picture, MeasureLevels(picture, level), level); }
+void AutoLevels(PictureView picture, SimdLevel level) {
+  ApplyLevels(picture, MeasureLevels(picture, level), level);
+}
 
 void FlipFlop(PictureView picture, bool flip, bool flop, SimdLevel level) {
   if (!(flip && flop)) {
@@ -195,7 +201,8 @@ void FlipFlop(PictureView picture, bool flip, bool flop, SimdLevel level) {
   // opposite in one pass.
   const auto& kernels = AdjustKernelsFor(level);
   int top = 0, bottom = picture.height - 1;
-  for (; top < bottom; ++top, --bottom) kernels.turn_rows(picture.Row(top), picture.Row(bottom), picture.width);
+  for (; top < bottom; ++top, --bottom)
+    kernels.turn_rows(picture.Row(top), picture.Row(bottom), picture.width);
   if (top == bottom) kernels.flip_row(picture.Row(top), picture.width);
 }
 
@@ -246,9 +253,11 @@ void SharpenRow(PictureView picture, int y, int distance, SimdLevel level) {
   // Elsewhere a row reads only other rows, so its pixels can be made in any
   // order (and many at a time); the scalar kernel still goes in order.
   if (up == y || down == y) {
-    adjust_detail::SharpenRowScalar(picture.Row(y), picture.Row(up), picture.Row(down), picture.width, d);
+    adjust_detail::SharpenRowScalar(picture.Row(y), picture.Row(up), picture.Row(down),
+                                    picture.width, d);
   } else {
-    AdjustKernelsFor(level).sharpen_row(picture.Row(y), picture.Row(up), picture.Row(down), picture.width, d);
+    AdjustKernelsFor(level).sharpen_row(picture.Row(y), picture.Row(up), picture.Row(down),
+                                        picture.width, d);
   }
 }
 

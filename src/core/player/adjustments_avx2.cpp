@@ -8,8 +8,12 @@
 namespace wq::adjust_detail {
 namespace {
 
-inline __m256i LoadU(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline void StoreU(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline __m256i LoadU(const std::uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+inline void StoreU(std::uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 void FlipRowAvx2(std::uint8_t* row, int width) {
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
@@ -45,16 +49,18 @@ inline __m256i LevelsHalf(__m256i v, __m256i low, __m256i high_scale, __m256i lo
 
 void LevelsRowAvx2(std::uint8_t* row, int width, const LevelsMapping& levels) {
   const auto pattern = [](int a, int b, int c, int d) {
-    return _mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(a & 0xFFFF) |
-                                                    (static_cast<std::uint64_t>(b & 0xFFFF) << 16) |
-                                                    (static_cast<std::uint64_t>(c & 0xFFFF) << 32) |
-                                                    (static_cast<std::uint64_t>(d & 0xFFFF) << 48)));
+    return _mm256_set1_epi64x(static_cast<long long>(
+        static_cast<std::uint64_t>(a & 0xFFFF) | (static_cast<std::uint64_t>(b & 0xFFFF) << 16) |
+        (static_cast<std::uint64_t>(c & 0xFFFF) << 32) |
+        (static_cast<std::uint64_t>(d & 0xFFFF) << 48)));
   };
   const __m256i low = pattern(levels.low[0], levels.low[1], levels.low[2], levels.low[3]);
-  const __m256i high_scale = pattern(static_cast<int>(levels.scale[0] >> 16), static_cast<int>(levels.scale[1] >> 16),
-                                static_cast<int>(levels.scale[2] >> 16), static_cast<int>(levels.scale[3] >> 16));
-  const __m256i low_scale = pattern(static_cast<int>(levels.scale[0]), static_cast<int>(levels.scale[1]),
-                               static_cast<int>(levels.scale[2]), static_cast<int>(levels.scale[3]));
+  const __m256i high_scale =
+      pattern(static_cast<int>(levels.scale[0] >> 16), static_cast<int>(levels.scale[1] >> 16),
+              static_cast<int>(levels.scale[2] >> 16), static_cast<int>(levels.scale[3] >> 16));
+  const __m256i low_scale =
+      pattern(static_cast<int>(levels.scale[0]), static_cast<int>(levels.scale[1]),
+              static_cast<int>(levels.scale[2]), static_cast<int>(levels.scale[3]));
   const __m256i zero = _mm256_setzero_si256();
   int x = 0;
   for (; x + 8 <= width; x += 8) {
@@ -104,7 +110,8 @@ inline __m256i SharpenHalf(__m256i p_ul, __m256i ur_dl, __m256i dr_0) {
   return _mm256_mulhi_epu16(_mm256_max_epi16(v, _mm256_setzero_si256()), _mm256_set1_epi16(10923));
 }
 
-void SharpenRowAvx2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d) {
+void SharpenRowAvx2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width,
+                    int d) {
   // Pixels d .. width - 1 - d read no clamped column.
   const int from = std::min(d, width);
   const int to = std::max(from, width - d);

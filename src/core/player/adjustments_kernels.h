@@ -31,10 +31,12 @@ struct AdjustKernels {
   void (*min_max_row)(const std::uint8_t* row, int width, std::uint8_t* mins, std::uint8_t* maxs);
   /// Sharpens row `row` in place from rows `up` and `down`, which are other
   /// rows than `row` (so the pixels of the row do not depend on each other).
-  void (*sharpen_row)(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d);
+  void (*sharpen_row)(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
+                      int width, int d);
   /// Replaces every byte of `width` pixels of `row` by its entry in the
   /// gamma `table`; `pairs` holds table[hi] << 8 | table[lo] at hi << 8 | lo.
-  void (*gamma_row)(std::uint8_t* row, int width, const std::uint8_t* table, const std::uint16_t* pairs);
+  void (*gamma_row)(std::uint8_t* row, int width, const std::uint8_t* table,
+                    const std::uint16_t* pairs);
 };
 
 /// The kernels of `level` lowered as UsableSimdLevel says; the tables are
@@ -70,8 +72,9 @@ inline std::uint8_t SharpenByte(int p, int ul, int ur, int dl, int dr) {
 /// Sharpens pixels [from, to) of a row, byte by byte in order, each reading
 /// its neighbours as they stand at that moment (so `up` or `down` may be the
 /// row itself).
-void SharpenSpanScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d,
-                       int from, int to);
-void SharpenRowScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d);
+void SharpenSpanScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
+                       int width, int d, int from, int to);
+void SharpenRowScalar(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
+                      int width, int d);
 
 }  // namespace wq::adjust_detail

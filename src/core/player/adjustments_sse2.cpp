@@ -8,8 +8,12 @@
 namespace wq::adjust_detail {
 namespace {
 
-inline __m128i LoadU(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void StoreU(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i LoadU(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void StoreU(std::uint8_t* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 void FlipRowSse2(std::uint8_t* row, int width) {
   int l = 0, r = width;  // pixels [l, r) are still to be mirrored
@@ -44,15 +48,17 @@ inline __m128i LevelsHalf(__m128i v, __m128i low, __m128i high_scale, __m128i lo
 void LevelsRowSse2(std::uint8_t* row, int width, const LevelsMapping& levels) {
   const auto pattern = [](int a, int b, int c, int d) {
     return _mm_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(a & 0xFFFF) |
-                                                    (static_cast<std::uint64_t>(b & 0xFFFF) << 16) |
-                                                    (static_cast<std::uint64_t>(c & 0xFFFF) << 32) |
-                                                    (static_cast<std::uint64_t>(d & 0xFFFF) << 48)));
+                                                  (static_cast<std::uint64_t>(b & 0xFFFF) << 16) |
+                                                  (static_cast<std::uint64_t>(c & 0xFFFF) << 32) |
+                                                  (static_cast<std::uint64_t>(d & 0xFFFF) << 48)));
   };
   const __m128i low = pattern(levels.low[0], levels.low[1], levels.low[2], levels.low[3]);
-  const __m128i high_scale = pattern(static_cast<int>(levels.scale[0] >> 16), static_cast<int>(levels.scale[1] >> 16),
-                                static_cast<int>(levels.scale[2] >> 16), static_cast<int>(levels.scale[3] >> 16));
-  const __m128i low_scale = pattern(static_cast<int>(levels.scale[0]), static_cast<int>(levels.scale[1]),
-                               static_cast<int>(levels.scale[2]), static_cast<int>(levels.scale[3]));
+  const __m128i high_scale =
+      pattern(static_cast<int>(levels.scale[0] >> 16), static_cast<int>(levels.scale[1] >> 16),
+              static_cast<int>(levels.scale[2] >> 16), static_cast<int>(levels.scale[3] >> 16));
+  const __m128i low_scale =
+      pattern(static_cast<int>(levels.scale[0]), static_cast<int>(levels.scale[1]),
+              static_cast<int>(levels.scale[2]), static_cast<int>(levels.scale[3]));
   const __m128i zero = _mm_setzero_si128();
   int x = 0;
   for (; x + 4 <= width; x += 4) {
@@ -96,7 +102,8 @@ inline __m128i SharpenHalf(__m128i p, __m128i ul, __m128i ur, __m128i dl, __m128
   return _mm_mulhi_epu16(v, _mm_set1_epi16(10923));
 }
 
-void SharpenRowSse2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width, int d) {
+void SharpenRowSse2(std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down, int width,
+                    int d) {
   // Pixels d .. width - 1 - d read no clamped column.
   const int from = std::min(d, width);
   const int to = std::max(from, width - d);

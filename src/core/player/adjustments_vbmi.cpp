@@ -26,7 +26,8 @@ void GammaRowVbmi(std::uint8_t* row, int width, const std::uint8_t* table, const
     const __m512i v = _mm512_maskz_loadu_epi8(rest, row + i);
     const __m512i low = _mm512_permutex2var_epi8(t0, v, t1);
     const __m512i high = _mm512_permutex2var_epi8(t2, v, t3);
-    _mm512_mask_storeu_epi8(row + i, rest, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high));
+    _mm512_mask_storeu_epi8(row + i, rest,
+                            _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high));
   }
 }
 

@@ -73,7 +73,8 @@ BlockBars LayOutBlockBars(std::int32_t block_start, std::int32_t block_end, std:
 void FollowMainPosition(BlockBars& bars, std::int32_t main_position, std::int32_t block_start) {
   const std::int64_t into_block =
       main_position > block_start ? std::int64_t{main_position} - block_start : 0;
-  bars.start.position = static_cast<std::int32_t>(std::clamp<std::int64_t>(into_block, 0, bars.start.maximum));
+  bars.start.position =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(into_block, 0, bars.start.maximum));
   bars.end.position = std::clamp(main_position, 0, std::max(bars.end.maximum, 0));
 }
 

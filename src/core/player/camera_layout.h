@@ -4,7 +4,14 @@
 
 namespace wq {
 
-enum class CameraLayout { All = 0, Channel1 = 1, Channel2 = 2, Channel3 = 3, Channel4 = 4, Quad = 5 };
+enum class CameraLayout {
+  All = 0,
+  Channel1 = 1,
+  Channel2 = 2,
+  Channel3 = 3,
+  Channel4 = 4,
+  Quad = 5
+};
 
 /// Whether a frame of camera `channel_index` (0..3) is shown in `layout`:
 /// always in "Все" and Quad, otherwise only by its own single-camera choice.

@@ -24,11 +24,13 @@ void Put(Surface& s, int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t 
 
 }  // namespace
 
-CompassNeedle::CompassNeedle() : m_needle(kNeedleSize, kNeedleSize), m_rotated(kNeedleSize, kNeedleSize) {
+CompassNeedle::CompassNeedle()
+    : m_needle(kNeedleSize, kNeedleSize), m_rotated(kNeedleSize, kNeedleSize) {
   for (int y = 0; y < kNeedleSize; ++y) {
     for (int x = 0; x < kNeedleSize; ++x) {
       if (!InNeedle(x, y)) continue;
-      const bool edge = !InNeedle(x - 1, y) || !InNeedle(x + 1, y) || !InNeedle(x, y - 1) || !InNeedle(x, y + 1);
+      const bool edge =
+          !InNeedle(x - 1, y) || !InNeedle(x + 1, y) || !InNeedle(x, y - 1) || !InNeedle(x, y + 1);
       if (edge) {
         Put(m_needle, x, y, 255, 255, 255);
       } else if (y <= kNeedleCentre) {

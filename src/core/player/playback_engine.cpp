@@ -37,7 +37,8 @@ std::int64_t UnitCeil(std::int64_t position, std::int64_t unit) {
 
 // The main bar counts the source's Units in 32 bits.
 std::int32_t BarMaximum(const RecordingSource& source) {
-  return static_cast<std::int32_t>(std::min<std::int64_t>(source.SizeInUnits(), std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(source.SizeInUnits(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // Sets a flag for the length of a scope, also when the scope ends by an error.
@@ -54,7 +55,8 @@ class FlagScope {
 
 }  // namespace
 
-PlaybackEngine::PlaybackEngine(RecordingSource& source, PlaybackHost& host, const BarGeometry& geometry)
+PlaybackEngine::PlaybackEngine(RecordingSource& source, PlaybackHost& host,
+                               const BarGeometry& geometry)
     : m_source(source),
       m_host(host),
       m_decoder(std::make_unique<Decoder>()),
@@ -149,7 +151,9 @@ std::optional<Shown> PlaybackEngine::StepForward() {
   return m_timer_enabled ? Advance(kTimerAttempts, true, true) : Advance(1, true, false);
 }
 
-std::optional<Shown> PlaybackEngine::ShowNextValidFrame() { return Advance(kNextValidAttempts, false, false); }
+std::optional<Shown> PlaybackEngine::ShowNextValidFrame() {
+  return Advance(kNextValidAttempts, false, false);
+}
 
 bool PlaybackEngine::ShownAnywhere(int channel) const {
   return LayoutAccepts(m_main_layout, channel) ||
@@ -162,10 +166,12 @@ void PlaybackEngine::PassOverRecord() {
   const FrameHeader& header = m_source.Header();
   m_last_colour = header.Colour();
   m_channel = header.ChannelIndex();
-  m_source.SetPosition(m_source.Position() + std::int64_t{header.RecordUnits() - 1} * m_source.UnitSize());
+  m_source.SetPosition(m_source.Position() +
+                       std::int64_t{header.RecordUnits() - 1} * m_source.UnitSize());
 }
 
-std::optional<Shown> PlaybackEngine::Advance(int attempts, bool counted_step, bool pass_over_unseen) {
+std::optional<Shown> PlaybackEngine::Advance(int attempts, bool counted_step,
+                                             bool pass_over_unseen) {
   if (!m_source.IsOpen()) return std::nullopt;
   const std::int64_t unit = m_source.UnitSize();
   std::optional<Shown> shown;
@@ -505,9 +511,9 @@ void PlaybackEngine::UpdatePixel() {
     m_bar.pixel = 0;
     return;
   }
-  m_bar.pixel = static_cast<std::int32_t>(
-      RoundInto(static_cast<long double>(m_bar.position) * m_bar.width / m_bar.maximum,
-                std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  m_bar.pixel = static_cast<std::int32_t>(RoundInto(
+      static_cast<long double>(m_bar.position) * m_bar.width / m_bar.maximum,
+      std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace wq

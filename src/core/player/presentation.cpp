@@ -41,7 +41,9 @@ void Presentation::Adjust(PictureView picture, const PresentationSettings& setti
   const int sharpen = settings.gamma_on ? std::clamp(settings.sharpen, 0, 10) : 0;
   // Levels, gamma and sharpness row by row while the rows are in cache:
   // sharpening row y needs rows down to y + d levelled and gamma-corrected.
-  const auto row = [&](int y) { return PictureView{picture.Row(y), picture.width, 1, picture.stride}; };
+  const auto row = [&](int y) {
+    return PictureView{picture.Row(y), picture.width, 1, picture.stride};
+  };
   for (int i = 0; i < picture.height + sharpen; ++i) {
     if (i < picture.height) {
       if (use_levels) ApplyLevels(row(i), levels);
@@ -73,7 +75,8 @@ void Presentation::DrawFrame(const std::uint8_t* source_picture, const FrameHead
   if (m_quad) {
     if (!any_titles) return;
     m_finished.Resize(m_mosaic.width(), m_mosaic.height());
-    if (m_mosaic.size_bytes() > 0) std::memcpy(m_finished.pixels(), m_mosaic.pixels(), m_mosaic.size_bytes());
+    if (m_mosaic.size_bytes() > 0)
+      std::memcpy(m_finished.pixels(), m_mosaic.pixels(), m_mosaic.size_bytes());
     m_titled_mosaic = true;
     target = m_finished.View();
   }
@@ -109,16 +112,17 @@ void Presentation::DrawQuad(const std::uint8_t* source_picture, const FrameHeade
   }
 }
 
-void Presentation::DrawSingle(const std::uint8_t* source_picture, const PresentationSettings& settings,
-                              int area_width, int area_height) {
+void Presentation::DrawSingle(const std::uint8_t* source_picture,
+                              const PresentationSettings& settings, int area_width,
+                              int area_height) {
   m_scaled.Resize(area_width, area_height);
   if (area_width == 0 || area_height == 0) return;
   m_scaler.Scale(SourceView(source_picture), m_scaled.View());
   Adjust(m_scaled.View(), settings);
 }
 
-void Presentation::DrawTitles(PictureView target, const FrameHeader& header, const PresentationSettings& settings,
-                              TextRenderer* text) {
+void Presentation::DrawTitles(PictureView target, const FrameHeader& header,
+                              const PresentationSettings& settings, TextRenderer* text) {
   const auto draw = [&](int x, int y, const std::string& line) {
     if (text != nullptr && !line.empty() && target.width > 0 && target.height > 0) {
       text->DrawText(target.pixels, target.width, target.height, target.stride, x, y, line);
@@ -153,7 +157,8 @@ ConstPictureView Presentation::Picture() const {
   return m_titled_mosaic ? m_finished.View() : m_mosaic.View();
 }
 
-const FrameInfo& Presentation::ShowFrameInfo(const FrameHeader& header, const PresentationSettings& settings) {
+const FrameInfo& Presentation::ShowFrameInfo(const FrameHeader& header,
+                                             const PresentationSettings& settings) {
   if (settings.counter_view) m_titles.azimuth_text.clear();
   if (!settings.ll_view) {
     m_titles.position_text.clear();

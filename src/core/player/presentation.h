@@ -111,13 +111,13 @@ class Presentation {
                 const PresentationSettings& settings, int area_width, int area_height);
   void DrawSingle(const std::uint8_t* source_picture, const PresentationSettings& settings,
                   int area_width, int area_height);
-  void DrawTitles(PictureView target, const FrameHeader& header, const PresentationSettings& settings,
-                  TextRenderer* text);
+  void DrawTitles(PictureView target, const FrameHeader& header,
+                  const PresentationSettings& settings, TextRenderer* text);
 
-  Surface m_work;      // working copy of the source picture (Quad layout)
-  Surface m_scaled;    // scaled picture
-  Surface m_mosaic;    // quad mosaic, camera pictures only
-  Surface m_finished;  // quad mosaic with titles (Quad layout)
+  Surface m_work;                // working copy of the source picture (Quad layout)
+  Surface m_scaled;              // scaled picture
+  Surface m_mosaic;              // quad mosaic, camera pictures only
+  Surface m_finished;            // quad mosaic with titles (Quad layout)
   bool m_quad = false;           // the last DrawFrame was in the Quad layout
   bool m_titled_mosaic = false;  // m_finished holds the mosaic with titles
   int m_gamma_slide = 20;        // slider value m_gamma_pairs was built for

@@ -14,7 +14,8 @@ void CheckViews(ConstPictureView source, PictureView target) {
   if (source.pixels == nullptr || source.width <= 0 || source.height <= 0) {
     throw std::invalid_argument("ScaleBilinear: empty source picture");
   }
-  if (target.pixels == nullptr) throw std::invalid_argument("ScaleBilinear: target picture without pixels");
+  if (target.pixels == nullptr)
+    throw std::invalid_argument("ScaleBilinear: target picture without pixels");
   if (source.stride < source.width * 4 || target.stride < target.width * 4) {
     throw std::invalid_argument("ScaleBilinear: row stride shorter than the row");
   }
@@ -97,8 +98,9 @@ void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
 
   const std::size_t lanes = m_buffer_lanes;
   const auto address = reinterpret_cast<std::uintptr_t>(m_row_buffers.data());
-  std::int32_t* upper = m_row_buffers.data() + ((64 - (address & 63)) & 63) / 4;  // blended source row `upper_row`
-  std::int32_t* lower = upper + lanes;         // blended source row `lower_row`
+  std::int32_t* upper =
+      m_row_buffers.data() + ((64 - (address & 63)) & 63) / 4;  // blended source row `upper_row`
+  std::int32_t* lower = upper + lanes;                          // blended source row `lower_row`
   // The buffers hold rows of the previous picture: start afresh.
   int upper_row = -1, lower_row = -1;
 
@@ -124,8 +126,8 @@ void BilinearScaler::Scale(ConstPictureView source, PictureView target) {
     int fys[scale_detail::kMaxPairRows] = {fy};
     std::uint8_t* rows[scale_detail::kMaxPairRows] = {target.Row(y)};
     int n = 1;
-    for (std::int64_t next = sy + step_y; n < scale_detail::kMaxPairRows && y + n < th && (next >> 16) == r;
-         next += step_y, ++n) {
+    for (std::int64_t next = sy + step_y;
+         n < scale_detail::kMaxPairRows && y + n < th && (next >> 16) == r; next += step_y, ++n) {
       fys[n] = static_cast<int>(next & 0xFFFF);
       rows[n] = target.Row(y + n);
     }
@@ -141,7 +143,8 @@ void ScaleBilinear(ConstPictureView source, PictureView target) {
 
 namespace scale_detail {
 
-void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to, std::int32_t* out) {
+void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to,
+                      std::int32_t* out) {
   for (int x = from; x < to; ++x) {
     const std::uint8_t* p = src_row + plan.column[x] * 4;
     const int fx = plan.fraction[x];
@@ -149,8 +152,8 @@ void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int f
   }
 }
 
-void VerticalRowsScalar(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
-                        std::uint8_t* const* dst) {
+void VerticalRowsScalar(const std::int32_t* upper, const std::int32_t* lower, const int* fy,
+                        int rows, int count, std::uint8_t* const* dst) {
   for (int x = 0; x < count; ++x) {
     for (int k = 0; k < 3; ++k) {
       const int i = x * 4 + k;
@@ -159,7 +162,8 @@ void VerticalRowsScalar(const std::int32_t* upper, const std::int32_t* lower, co
       const std::uint32_t dl = static_cast<std::uint32_t>(d) & 0xFFFFu;
       const std::int32_t top_biased = upper[i] + dh * 32768;
       for (int r = 0; r < rows; ++r) {
-        const std::int32_t low = static_cast<std::int32_t>((dl * static_cast<std::uint32_t>(fy[r])) >> 16);
+        const std::int32_t low =
+            static_cast<std::int32_t>((dl * static_cast<std::uint32_t>(fy[r])) >> 16);
         dst[r][i] = static_cast<std::uint8_t>((top_biased + dh * (fy[r] - 32768) + low) >> 16);
       }
     }
@@ -170,13 +174,15 @@ namespace {
 
 void PrepareNothing(ColumnPlan&) {}
 
-void HorizontalInOrder(const std::uint8_t* src_row, const ColumnPlan& plan, int count, std::int32_t* out) {
+void HorizontalInOrder(const std::uint8_t* src_row, const ColumnPlan& plan, int count,
+                       std::int32_t* out) {
   HorizontalScalar(src_row, plan, 0, count, out);
 }
 
 // A one-pixel-wide source: every fraction is 0 and the pixel is its own
 // right neighbour, so H is the pixel itself.
-void HorizontalSingleColumn(const std::uint8_t* src_row, const ColumnPlan&, int count, std::int32_t* out) {
+void HorizontalSingleColumn(const std::uint8_t* src_row, const ColumnPlan&, int count,
+                            std::int32_t* out) {
   for (int x = 0; x < count; ++x) {
     for (int k = 0; k < 4; ++k) out[x * 4 + k] = src_row[k] * 65536;
   }

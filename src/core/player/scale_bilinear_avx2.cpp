@@ -27,11 +27,16 @@ constexpr int kGroupLanes = 24;
 // left pixels; [16..39] the weight words laid out as the three vectors above.
 constexpr int kGroupInts = 40;
 
-inline __m256i Load(const std::int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline void Store(std::int32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline __m256i Load(const std::int32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+inline void Store(std::int32_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 // Pixel of each lane of the three group vectors.
-constexpr int kLanePixel[kGroupLanes] = {0, 0, 0, 1, 4, 4, 4, 5, 1, 1, 2, 2, 5, 5, 6, 6, 2, 3, 3, 3, 6, 7, 7, 7};
+constexpr int kLanePixel[kGroupLanes] = {0, 0, 0, 1, 4, 4, 4, 5, 1, 1, 2, 2,
+                                         5, 5, 6, 6, 2, 3, 3, 3, 6, 7, 7, 7};
 
 void PrepareAvx2(ColumnPlan& plan) {
   const int count = static_cast<int>(plan.column.size());
@@ -54,7 +59,8 @@ void PrepareAvx2(ColumnPlan& plan) {
 }
 
 // The three group vectors of H for group `e` of `src_row`.
-inline void GroupH(const std::uint8_t* src_row, const std::int32_t* e, __m256i& h0, __m256i& h1, __m256i& h2) {
+inline void GroupH(const std::uint8_t* src_row, const std::int32_t* e, __m256i& h0, __m256i& h1,
+                   __m256i& h2) {
   __m256i left, right;
   const __m256i index = Load(e + 8);
   if (e[0] != 0) {
@@ -67,13 +73,18 @@ inline void GroupH(const std::uint8_t* src_row, const std::int32_t* e, __m256i& 
   }
   // Per half (pixels 0-3, 4-7): the colour bytes b0 g0 r0 b1 g1 r1 b2 g2 and
   // r2 b3 g3 r3 widened to 16 bits; the fourth bytes are dropped here.
-  const __m256i take_low = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 4, -1, 5, -1, 6, -1, 8, -1, 9, -1,  //
-                                            0, -1, 1, -1, 2, -1, 4, -1, 5, -1, 6, -1, 8, -1, 9, -1);
-  const __m256i take_high = _mm256_setr_epi8(10, -1, 12, -1, 13, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
-                                             10, -1, 12, -1, 13, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-  const __m256i left_low = _mm256_shuffle_epi8(left, take_low), left_high = _mm256_shuffle_epi8(left, take_high);
-  const __m256i right_low = _mm256_shuffle_epi8(right, take_low), right_high = _mm256_shuffle_epi8(right, take_high);
-  const __m256i d_low = _mm256_sub_epi16(right_low, left_low), d_high = _mm256_sub_epi16(right_high, left_high);
+  const __m256i take_low =
+      _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 4, -1, 5, -1, 6, -1, 8, -1, 9, -1,  //
+                       0, -1, 1, -1, 2, -1, 4, -1, 5, -1, 6, -1, 8, -1, 9, -1);
+  const __m256i take_high =
+      _mm256_setr_epi8(10, -1, 12, -1, 13, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                       10, -1, 12, -1, 13, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i left_low = _mm256_shuffle_epi8(left, take_low),
+                left_high = _mm256_shuffle_epi8(left, take_high);
+  const __m256i right_low = _mm256_shuffle_epi8(right, take_low),
+                right_high = _mm256_shuffle_epi8(right, take_high);
+  const __m256i d_low = _mm256_sub_epi16(right_low, left_low),
+                d_high = _mm256_sub_epi16(right_high, left_high);
   const __m256i s_low = _mm256_slli_epi16(_mm256_add_epi16(left_low, right_low), 1);
   const __m256i s_high = _mm256_slli_epi16(_mm256_add_epi16(left_high, right_high), 1);
   // (d, 2 sum) pairs laid out as the three group vectors.
@@ -85,7 +96,8 @@ inline void GroupH(const std::uint8_t* src_row, const std::int32_t* e, __m256i& 
   h2 = _mm256_madd_epi16(q2, Load(e + 32));
 }
 
-void HorizontalAvx2(const std::uint8_t* src_row, const ColumnPlan& plan, int count, std::int32_t* out) {
+void HorizontalAvx2(const std::uint8_t* src_row, const ColumnPlan& plan, int count,
+                    std::int32_t* out) {
   const int groups = count / kGroup;
   const std::int32_t* e = plan.extra.data();
   for (int g = 0; g < groups; ++g) {
@@ -102,16 +114,18 @@ void HorizontalAvx2(const std::uint8_t* src_row, const ColumnPlan& plan, int cou
   HorizontalScalar(src_row, plan, done, count, out + groups * kGroupLanes - done * 4);
 }
 
-
 struct VerticalConstants {
   __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
   // Byte 2 of each lane to its place in b g r x b g r x ...; -1 gives 0.
-  __m256i place0 = _mm256_setr_epi8(2, 6, 10, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
-                                    2, 6, 10, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-  __m256i place1 = _mm256_setr_epi8(-1, -1, -1, -1, -1, 2, 6, -1, 10, 14, -1, -1, -1, -1, -1, -1,  //
-                                    -1, -1, -1, -1, -1, 2, 6, -1, 10, 14, -1, -1, -1, -1, -1, -1);
-  __m256i place2 = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, -1, 6, 10, 14, -1,  //
-                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, -1, 6, 10, 14, -1);
+  __m256i place0 =
+      _mm256_setr_epi8(2, 6, 10, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                       2, 6, 10, -1, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  __m256i place1 =
+      _mm256_setr_epi8(-1, -1, -1, -1, -1, 2, 6, -1, 10, 14, -1, -1, -1, -1, -1, -1,  //
+                       -1, -1, -1, -1, -1, 2, 6, -1, 10, 14, -1, -1, -1, -1, -1, -1);
+  __m256i place2 =
+      _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, -1, 6, 10, 14, -1,  //
+                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, -1, 6, 10, 14, -1);
 };
 
 struct RowFraction {
@@ -124,10 +138,12 @@ struct RowFraction {
 
 // The value of each lane, in bits 16..23.
 inline __m256i Value(__m256i top, __m256i diff, const RowFraction& f) {
-  return _mm256_add_epi32(_mm256_add_epi32(top, _mm256_madd_epi16(diff, f.high)), _mm256_mulhi_epu16(diff, f.low));
+  return _mm256_add_epi32(_mm256_add_epi32(top, _mm256_madd_epi16(diff, f.high)),
+                          _mm256_mulhi_epu16(diff, f.low));
 }
 
-inline void StoreGroup(const VerticalConstants& k, __m256i v0, __m256i v1, __m256i v2, std::uint8_t* dst) {
+inline void StoreGroup(const VerticalConstants& k, __m256i v0, __m256i v1, __m256i v2,
+                       std::uint8_t* dst) {
   const __m256i bytes = _mm256_or_si256(
       _mm256_or_si256(_mm256_shuffle_epi8(v0, k.place0), _mm256_shuffle_epi8(v1, k.place1)),
       _mm256_shuffle_epi8(v2, k.place2));
@@ -140,8 +156,8 @@ inline __m256i Biased(__m256i top, __m256i d) {
 }
 
 template <int kRows>
-void VerticalRowsAvx2(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int count,
-                      std::uint8_t* const* dst) {
+void VerticalRowsAvx2(const std::int32_t* upper, const std::int32_t* lower, const int* fy,
+                      int count, std::uint8_t* const* dst) {
   const VerticalConstants k;
   RowFraction f[kRows];
   for (int r = 0; r < kRows; ++r) f[r] = RowFraction(fy[r]);
@@ -154,7 +170,8 @@ void VerticalRowsAvx2(const std::int32_t* upper, const std::int32_t* lower, cons
     const __m256i d2 = _mm256_sub_epi32(Load(lower + i + 16), u2);
     const __m256i t0 = Biased(u0, d0), t1 = Biased(u1, d1), t2 = Biased(u2, d2);
     for (int r = 0; r < kRows; ++r) {
-      StoreGroup(k, Value(t0, d0, f[r]), Value(t1, d1, f[r]), Value(t2, d2, f[r]), dst[r] + g * kGroup * 4);
+      StoreGroup(k, Value(t0, d0, f[r]), Value(t1, d1, f[r]), Value(t2, d2, f[r]),
+                 dst[r] + g * kGroup * 4);
     }
   }
   const int done = groups * kGroup;
@@ -165,15 +182,17 @@ void VerticalRowsAvx2(const std::int32_t* upper, const std::int32_t* lower, cons
 }
 
 // (0, f) as words: multiply-added with d it gives Dh * f (f <= 32767).
-inline __m256i HighWeight(int f) { return _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(f) << 16)); }
+inline __m256i HighWeight(int f) {
+  return _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(f) << 16));
+}
 
 // The rows of a source row pair step by one fraction s (fy[r] = fy[0] + r s),
 // so Htop + Dh * fy[r] grows by Dh * s from row to row; each row adds only its
 // own floor(Dl * fy / 65536). With fy[0] and s below 32768 both multiply-add
 // straight from d, and no biased Htop is needed.
 template <int kRows>
-void VerticalRowsStepAvx2(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int step, int count,
-                          std::uint8_t* const* dst) {
+void VerticalRowsStepAvx2(const std::int32_t* upper, const std::int32_t* lower, const int* fy,
+                          int step, int count, std::uint8_t* const* dst) {
   const VerticalConstants k;
   __m256i low[kRows];
   for (int r = 0; r < kRows; ++r) low[r] = _mm256_set1_epi32(fy[r]);
@@ -209,8 +228,8 @@ void VerticalRowsStepAvx2(const std::int32_t* upper, const std::int32_t* lower, 
   VerticalRowsScalar(upper + i, lower + i, fy, kRows, count - done, rest);
 }
 
-void VerticalRows(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
-                  std::uint8_t* const* dst) {
+void VerticalRows(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows,
+                  int count, std::uint8_t* const* dst) {
   // Enlargements by 2 or more, where the first row of a pair has fy < s.
   if (rows >= 2 && fy[0] <= 32767) {
     const int step = fy[1] - fy[0];

@@ -34,8 +34,8 @@ namespace wq::scale_detail {
 
 /// The weight word of fraction `f`: (f - 32768) low half, 16384 high half.
 inline std::int32_t WeightWord(int f) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(f - 32768)) |
-                                   (16384u << 16));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint16_t>(f - 32768)) | (16384u << 16));
 }
 
 /// What the horizontal stage knows about the target columns, built once per
@@ -56,15 +56,16 @@ struct RowKernels {
   void (*prepare)(ColumnPlan& plan);
   /// H for target pixels [0, count) of source row `src_row` (at most 4 lanes
   /// a pixel, in the kernel set's own order).
-  void (*horizontal)(const std::uint8_t* src_row, const ColumnPlan& plan, int count, std::int32_t* out);
+  void (*horizontal)(const std::uint8_t* src_row, const ColumnPlan& plan, int count,
+                     std::int32_t* out);
   /// Writes the blue, green and red bytes of `count` pixels of `rows`
   /// (1..kMaxPairRows) target rows made from the same source row pair, one
   /// fraction fy each; the fourth bytes stay. Reads the pair once.
   /// The pair is the horizontal blends `upper` and `lower` of two source
   /// rows (d = lower - upper and upper + 32768 (d >> 16) are made once per
   /// call).
-  void (*vertical_rows)(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
-                        std::uint8_t* const* dst);
+  void (*vertical_rows)(const std::int32_t* upper, const std::int32_t* lower, const int* fy,
+                        int rows, int count, std::uint8_t* const* dst);
 };
 
 /// The row kernels of `level` lowered as UsableSimdLevel says; the tables
@@ -89,8 +90,9 @@ void SetAvx2RowKernels(RowKernels& kernels);
 
 // Scalar pieces, in pixel order, that the SIMD kernels use for the pixels
 // after their last whole group.
-void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to, std::int32_t* out);
-void VerticalRowsScalar(const std::int32_t* upper, const std::int32_t* lower, const int* fy, int rows, int count,
-                        std::uint8_t* const* dst);
+void HorizontalScalar(const std::uint8_t* src_row, const ColumnPlan& plan, int from, int to,
+                      std::int32_t* out);
+void VerticalRowsScalar(const std::int32_t* upper, const std::int32_t* lower, const int* fy,
+                        int rows, int count, std::uint8_t* const* dst);
 
 }  // namespace wq::scale_detail

@@ -8,7 +8,8 @@ namespace wq {
 bool Surface::Resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == m_width && height == m_height && (m_data != nullptr || width == 0 || height == 0)) return false;
+  if (width == m_width && height == m_height && (m_data != nullptr || width == 0 || height == 0))
+    return false;
   m_width = width;
   m_height = height;
   const std::size_t bytes = size_bytes();

@@ -27,8 +27,10 @@ struct ConstPictureView {
   int stride = 0;
 
   ConstPictureView() = default;
-  ConstPictureView(const std::uint8_t* p, int w, int h, int s) : pixels(p), width(w), height(h), stride(s) {}
-  ConstPictureView(const PictureView& v) : pixels(v.pixels), width(v.width), height(v.height), stride(v.stride) {}
+  ConstPictureView(const std::uint8_t* p, int w, int h, int s)
+      : pixels(p), width(w), height(h), stride(s) {}
+  ConstPictureView(const PictureView& v)
+      : pixels(v.pixels), width(v.width), height(v.height), stride(v.stride) {}
 
   const std::uint8_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
 };
@@ -53,7 +55,9 @@ class Surface {
   int stride() const { return m_width * 4; }
   std::uint8_t* pixels() { return m_data; }
   const std::uint8_t* pixels() const { return m_data; }
-  std::size_t size_bytes() const { return static_cast<std::size_t>(stride()) * static_cast<std::size_t>(m_height); }
+  std::size_t size_bytes() const {
+    return static_cast<std::size_t>(stride()) * static_cast<std::size_t>(m_height);
+  }
 
   PictureView View() { return {m_data, m_width, m_height, stride()}; }
   ConstPictureView View() const { return {m_data, m_width, m_height, stride()}; }

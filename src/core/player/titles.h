@@ -17,14 +17,14 @@ namespace wq {
 struct TitleTexts {
   TitleTexts();
 
-  std::string camera_text;   ///< " Ch" + channel + cause letter
+  std::string camera_text;      ///< " Ch" + channel + cause letter
   std::uint16_t title_key = 0;  ///< TitleKey camera_text was built from
   std::string title_line;
   std::string distance_line;
   std::string position_text;  ///< "Широта: ..." (kept when not rebuilt)
   std::string azimuth_text;   ///< "Азимут: ..." (kept when not rebuilt)
   std::string counter_line;
-  std::string scratch;        ///< text handed to the renderer
+  std::string scratch;  ///< text handed to the renderer
 };
 
 /// Appends `value` in decimal.
@@ -40,7 +40,8 @@ void AppendFrameTime(std::string& out, const DateTime& time, std::string_view be
 /// The title line: Quad layout "DD.MM.YY HH:NN:SS" + camera text; other
 /// layouts "Ch N  " + time + camera text; then " <speed>Km/h" when
 /// SpeedPresent.
-void BuildTitleLine(std::string& out, const FrameHeader& header, bool quad, std::string_view camera_text);
+void BuildTitleLine(std::string& out, const FrameHeader& header, bool quad,
+                    std::string_view camera_text);
 
 /// Appends the odometer text: n = distance / 10; nothing when n <= 10;
 /// otherwise n reduced below 100000000, with "." before its last two digits

@@ -23,7 +23,8 @@ void CopyPadded(const TextRow& row, std::uint8_t* line, int size) {
 
 constexpr OperatorPreset kPresets[3] = {
     {"\"internet.mts.ru\",\"user\",\"password\"", "\"smtp.example.com\",\"25\"", "192.0.2.1"},
-    {"\"internet.beeline.ru\",\"user\",\"password\"", "\"smtp.example.com\",\"25\"", "198.51.100.1"},
+    {"\"internet.beeline.ru\",\"user\",\"password\"", "\"smtp.example.com\",\"25\"",
+     "198.51.100.1"},
     {"\"internet\",\"user\",\"password\"", "\"smtp.example.com\",\"25\"", "203.0.113.1"},
 };
 
@@ -42,7 +43,8 @@ void AssembleGsmFields(const GsmTextRows& rows, SettingsBlock& block) {
   CopyWithNul(rows.codes[0], work, kCodesOffset);
   CopyWithNul(rows.codes[1], work, kCodesOffset + kCodeSize);
   work[kLetterFlagsOffset] = rows.letter_flags;
-  for (int k = 0; k < kMailCount; ++k) CopyWithNul(rows.mails[k], work, kMailOffset + kMailSlot * k);
+  for (int k = 0; k < kMailCount; ++k)
+    CopyWithNul(rows.mails[k], work, kMailOffset + kMailSlot * k);
   std::memcpy(block.bytes.data() + kExtraAreaOffset, work, kGsmExtraSize);
   CopyPadded(rows.server, block.bytes.data() + kServerLineOffset, kServerLineSize);
   CopyPadded(rows.dns, block.bytes.data() + kDnsLineOffset, kDnsLineSize);
@@ -59,7 +61,8 @@ void SpreadGsmExtra(const std::uint8_t* extra, GsmTextRows& rows) {
   }
   rows.codes[0].AssignField(extra + kCodesOffset, kCodeSize);
   rows.codes[1].AssignField(extra + kCodesOffset + kCodeSize, kCodeSize);
-  for (int k = 0; k < kMailCount; ++k) rows.mails[k].AssignField(extra + kMailOffset + kMailSlot * k, kMailSpreadMax);
+  for (int k = 0; k < kMailCount; ++k)
+    rows.mails[k].AssignField(extra + kMailOffset + kMailSlot * k, kMailSpreadMax);
 }
 
 void SpreadGsmLines(const std::uint8_t* lines, GsmTextRows& rows) {

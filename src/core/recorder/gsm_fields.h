@@ -19,8 +19,8 @@ namespace wq {
 
 inline constexpr int kPhoneCount = 8;
 inline constexpr int kMailCount = 8;
-inline constexpr int kPhoneSlot = 12;          ///< bytes of a phone slot in the extra area
-inline constexpr int kPhoneRowLetterAt = 17;   ///< the letter is the 18th character of a phone row
+inline constexpr int kPhoneSlot = 12;         ///< bytes of a phone slot in the extra area
+inline constexpr int kPhoneRowLetterAt = 17;  ///< the letter is the 18th character of a phone row
 inline constexpr int kCodeSize = 6;
 inline constexpr int kCodesOffset = 96;
 inline constexpr int kLetterFlagsOffset = 108;

@@ -104,7 +104,8 @@ void RecorderLink::SetLinkTimeouts(std::uint32_t read_ms, std::uint32_t write_ms
 
 void RecorderLink::WaitPumping(std::uint32_t ms) {
   const std::uint32_t start = m_host.TickCount();
-  while (static_cast<std::uint32_t>(m_host.TickCount() - start) <= ms) m_host.ProcessPendingMessages();
+  while (static_cast<std::uint32_t>(m_host.TickCount() - start) <= ms)
+    m_host.ProcessPendingMessages();
   m_device.Waited(ms);
   if (m_trace) {
     char line[32];

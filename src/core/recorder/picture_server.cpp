@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "core/recording/decoder.h"
-#include "core/sample/encoder.h"
 #include "core/recording/frame_header.h"
 #include "core/recording/layout.h"
 #include "core/recording/source.h"
+#include "core/sample/encoder.h"
 
 namespace wq {
 namespace {
@@ -45,7 +45,8 @@ bool PictureServer::NextFromRecording(std::uint8_t* record, int& length) {
   for (std::int64_t tried = 0; tried < units; ++tried) {
     if (m_next_unit >= units) m_next_unit = 0;
     const auto unit = static_cast<std::int32_t>(m_next_unit);
-    if (source.ReadUnitAt(unit) != static_cast<std::size_t>(source.UnitSize()) || !source.CheckHeader()) {
+    if (source.ReadUnitAt(unit) != static_cast<std::size_t>(source.UnitSize()) ||
+        !source.CheckHeader()) {
       ++m_next_unit;
       continue;
     }
@@ -76,8 +77,10 @@ bool PictureServer::NextFromRecording(std::uint8_t* record, int& length) {
     std::memcpy(luma, m_decoder->Luma(), kLumaPlaneBytes);
     // The decoder's chroma planes repeat each stored row twice.
     for (int row = 0; row < kStoredChromaHeight; ++row) {
-      std::memcpy(cb + row * kStoredChromaWidth, m_decoder->Cb() + 2 * row * kChromaWidth, kStoredChromaWidth);
-      std::memcpy(cr + row * kStoredChromaWidth, m_decoder->Cr() + 2 * row * kChromaWidth, kStoredChromaWidth);
+      std::memcpy(cb + row * kStoredChromaWidth, m_decoder->Cb() + 2 * row * kChromaWidth,
+                  kStoredChromaWidth);
+      std::memcpy(cr + row * kStoredChromaWidth, m_decoder->Cr() + 2 * row * kChromaWidth,
+                  kStoredChromaWidth);
     }
     FrameHeader unpacked = header;
     unpacked.bytes()[0] |= flag::kUnpacked;

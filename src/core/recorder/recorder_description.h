@@ -29,6 +29,8 @@ struct RecorderDescription {
 };
 
 /// "WQ-Auto" or "WQ-GSM".
-inline const char* ProductName(Product product) { return product == Product::WqGsm ? "WQ-GSM" : "WQ-Auto"; }
+inline const char* ProductName(Product product) {
+  return product == Product::WqGsm ? "WQ-GSM" : "WQ-Auto";
+}
 
 }  // namespace wq

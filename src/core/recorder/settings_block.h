@@ -14,11 +14,12 @@
 namespace wq {
 
 inline constexpr int kSettingsBlockSize = 885;
-inline constexpr int kBaseSettings2Channel = 62;  ///< base bytes of the 2-channel layout; + L in general
-inline constexpr int kBaseSettingsMax = 76;       ///< bytes 0..75: base settings and the 2-channel gap
+inline constexpr int kBaseSettings2Channel =
+    62;                                      ///< base bytes of the 2-channel layout; + L in general
+inline constexpr int kBaseSettingsMax = 76;  ///< bytes 0..75: base settings and the 2-channel gap
 inline constexpr int kExtraAreaOffset = 76;
-inline constexpr int kAutoExtraSize = 49;   ///< WQ-Auto extra area, 76..124
-inline constexpr int kGsmExtraSize = 621;   ///< WQ-GSM extra area, 76..696
+inline constexpr int kAutoExtraSize = 49;  ///< WQ-Auto extra area, 76..124
+inline constexpr int kGsmExtraSize = 621;  ///< WQ-GSM extra area, 76..696
 inline constexpr int kAutoTimeZoneOffset = 124;
 inline constexpr int kServerLineOffset = 697;
 inline constexpr int kServerLineSize = 46;
@@ -50,7 +51,9 @@ struct SettingsBlock {
   std::array<ZoneMap, 2> zone_stores{};
 
   /// Base settings length of a layout: 62 + L.
-  static constexpr int BaseLength(int layout_offset) { return kBaseSettings2Channel + layout_offset; }
+  static constexpr int BaseLength(int layout_offset) {
+    return kBaseSettings2Channel + layout_offset;
+  }
 
   Operator OperatorField(int layout_offset) const;
   void SetOperatorField(int layout_offset, Operator op);

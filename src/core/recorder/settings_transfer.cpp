@@ -35,13 +35,20 @@ void ApplyIdentity(const RecorderIdentity& identity, RecorderDescription& descri
   description.gps = m == 0xA4;
   description.four_state_duplet = (m & 0x0F) == 7 || (m & 0x0F) == 8;
   const std::string_view text = identity.model_text.View();
-  const bool gsm = text.find("Pict_G") != std::string_view::npos || text.find("Time_G") != std::string_view::npos;
+  const bool gsm = text.find("Pict_G") != std::string_view::npos ||
+                   text.find("Time_G") != std::string_view::npos;
   description.product = gsm ? Product::WqGsm : Product::WqAuto;
 }
 
-SettingsTransfer::SettingsTransfer(RecorderLink& link, RecorderDescription& description, SettingsBlock& block,
-                                   GsmTextRows& rows, EditorState& editor, TransferUi& ui)
-    : m_link(link), m_description(description), m_block(block), m_rows(rows), m_editor(editor), m_ui(ui) {}
+SettingsTransfer::SettingsTransfer(RecorderLink& link, RecorderDescription& description,
+                                   SettingsBlock& block, GsmTextRows& rows, EditorState& editor,
+                                   TransferUi& ui)
+    : m_link(link),
+      m_description(description),
+      m_block(block),
+      m_rows(rows),
+      m_editor(editor),
+      m_ui(ui) {}
 
 bool SettingsTransfer::Fail(RecorderMessage message) {
   m_ui.ShowMessage(message);
@@ -60,7 +67,8 @@ bool SettingsTransfer::IdentifySteps() {
   m_identity.model_code = m_link.ReceiveArea()[0];
   m_link.WriteLinkByte(cmd::kModelText);
   m_link.ReadLink(cmd::kModelTextReply);
-  m_identity.model_text.AssignField(m_link.ReceiveArea() + cmd::kModelTextStart, cmd::kModelTextMax);
+  m_identity.model_text.AssignField(m_link.ReceiveArea() + cmd::kModelTextStart,
+                                    cmd::kModelTextMax);
   ApplyIdentity(m_identity, m_description);
   return true;
 }
@@ -156,7 +164,8 @@ bool SettingsTransfer::ReadExtra() {
 SettingsTransfer::WriteStep SettingsTransfer::WriteGsm() {
   std::uint8_t* send = m_link.SendArea();
   const std::uint8_t* extra = m_block.bytes.data() + kExtraAreaOffset;
-  if (m_editor.operator_changed) m_block.SetOperatorField(m_description.layout_offset, Operator::User);
+  if (m_editor.operator_changed)
+    m_block.SetOperatorField(m_description.layout_offset, Operator::User);
   m_link.WaitPumping(kRequestWaitMs);
   AssembleGsmFields(m_rows, m_block);
 
@@ -185,11 +194,12 @@ SettingsTransfer::WriteStep SettingsTransfer::WriteGsm() {
     if (m_link.ReadLink(1) != 1) return WriteStep::Unacknowledged;
   }
   const std::uint8_t* b = m_block.bytes.data();
-  const Part lines[] = {{cmd::kWriteServer, b + kServerLineOffset, kServerLineSize},
-                        {cmd::kWriteDns, b + kDnsLineOffset, kDnsLineSize},
-                        // the last byte of the access point line does not go out
-                        {cmd::kWriteAccessPoint, b + kAccessPointLineOffset, kAccessPointLineSize - 1},
-                        {cmd::kWriteSender, b + kSenderLineOffset, kSenderLineSize}};
+  const Part lines[] = {
+      {cmd::kWriteServer, b + kServerLineOffset, kServerLineSize},
+      {cmd::kWriteDns, b + kDnsLineOffset, kDnsLineSize},
+      // the last byte of the access point line does not go out
+      {cmd::kWriteAccessPoint, b + kAccessPointLineOffset, kAccessPointLineSize - 1},
+      {cmd::kWriteSender, b + kSenderLineOffset, kSenderLineSize}};
   for (const Part& line : lines) {
     send[0] = line.command;
     std::memcpy(send + 1, line.data, line.size);
@@ -213,8 +223,10 @@ bool SettingsTransfer::Write() {
   std::uint8_t* send = m_link.SendArea();
   if (m_description.Gsm()) {
     switch (WriteGsm()) {
-      case WriteStep::Done: break;
-      case WriteStep::Lost: return lost();
+      case WriteStep::Done:
+        break;
+      case WriteStep::Lost:
+        return lost();
       case WriteStep::Unacknowledged:
         m_ui.ShowMessage(RecorderMessage::NotConnected);
         m_link.CloseLink();
@@ -253,7 +265,8 @@ bool SettingsTransfer::ApplyFactorySettings() {
 bool SettingsTransfer::SendZones() {
   if (m_description.offline) {
     // Offline only channels 1 and 2 have a store.
-    if (m_editor.current_channel < 2) m_block.zone_stores[m_editor.current_channel] = m_block.working_zones;
+    if (m_editor.current_channel < 2)
+      m_block.zone_stores[m_editor.current_channel] = m_block.working_zones;
     return true;
   }
   if (m_link.OpenLink() != 0) return Fail(RecorderMessage::NotConnected);

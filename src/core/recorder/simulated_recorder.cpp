@@ -23,7 +23,8 @@ int ParseCount(std::string_view text, std::string_view fault, int lo, int hi) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
     throw std::invalid_argument("--sim-fault " + std::string(fault) + ": '" + std::string(text) +
-                                "' is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+                                "' is not a whole number from " + std::to_string(lo) + " to " +
+                                std::to_string(hi));
   return value;
 }
 
@@ -63,7 +64,9 @@ RecorderDescription SimulatedRecorder::Description() const {
   return description;
 }
 
-int SimulatedRecorder::Layout() const { return (m_model_code & 0xF0) == 0xA0 ? kLayout4Channel : kLayout2Channel; }
+int SimulatedRecorder::Layout() const {
+  return (m_model_code & 0xF0) == 0xA0 ? kLayout4Channel : kLayout2Channel;
+}
 
 bool SimulatedRecorder::Gsm() const { return Description().Gsm(); }
 
@@ -113,7 +116,8 @@ int SimulatedRecorder::Read(std::uint8_t* to, int n) {
 int SimulatedRecorder::Write(const std::uint8_t* from, int n) {
   if (Gone() || !m_open) return 0;
   for (int i = 0; i < n; ++i) {
-    if (m_request_length == 0 && cmd::RequestLength(from[i]) == 0) continue;  // not a command: dropped
+    if (m_request_length == 0 && cmd::RequestLength(from[i]) == 0)
+      continue;  // not a command: dropped
     m_request[m_request_length++] = from[i];
     if (m_request_length == cmd::RequestLength(m_request[0])) {
       Execute();
@@ -192,22 +196,43 @@ void SimulatedRecorder::Execute() {
       Reply(reply, base + kZoneCells);
       break;
     }
-    case cmd::kReadAlarmOutput: Reply(m_settings.alarm_output.data(), kAlarmOutputSize); break;
-    case cmd::kReadExtra: Reply(extra, Gsm() ? kGsmExtraSize : kAutoExtraSize); break;
+    case cmd::kReadAlarmOutput:
+      Reply(m_settings.alarm_output.data(), kAlarmOutputSize);
+      break;
+    case cmd::kReadExtra:
+      Reply(extra, Gsm() ? kGsmExtraSize : kAutoExtraSize);
+      break;
     case cmd::kReadLines:
       std::memcpy(reply, block + kAccessPointLineOffset, kAccessPointLineSize);
       std::memcpy(reply + kAccessPointLineSize, block + kServerLineOffset, kServerLineSize);
-      std::memcpy(reply + kAccessPointLineSize + kServerLineSize, block + kDnsLineOffset, kDnsLineSize);
+      std::memcpy(reply + kAccessPointLineSize + kServerLineSize, block + kDnsLineOffset,
+                  kDnsLineSize);
       Reply(reply, cmd::kLinesReply);
       break;
-    case cmd::kReadSender: Reply(block + kSenderLineOffset, kSenderLineSize); break;
-    case cmd::kWriteBase: std::memcpy(block, request + 1, kBaseSettings2Channel); break;
-    case cmd::kWriteBaseRest: std::memcpy(block + 61, request + 1, 14); break;
-    case cmd::kWriteAutoExtra: std::memcpy(extra, request + 1, kAutoExtraSize); break;
-    case cmd::kWritePhones1: std::memcpy(extra, request + 1, 48); break;
-    case cmd::kWritePhones2: std::memcpy(extra + 48, request + 1, 48); break;
-    case cmd::kWriteCodes: std::memcpy(extra + kCodesOffset, request + 1, 13); break;
-    case cmd::kWriteAlarmOutput: std::memcpy(m_settings.alarm_output.data(), request + 1, kAlarmOutputSize); break;
+    case cmd::kReadSender:
+      Reply(block + kSenderLineOffset, kSenderLineSize);
+      break;
+    case cmd::kWriteBase:
+      std::memcpy(block, request + 1, kBaseSettings2Channel);
+      break;
+    case cmd::kWriteBaseRest:
+      std::memcpy(block + 61, request + 1, 14);
+      break;
+    case cmd::kWriteAutoExtra:
+      std::memcpy(extra, request + 1, kAutoExtraSize);
+      break;
+    case cmd::kWritePhones1:
+      std::memcpy(extra, request + 1, 48);
+      break;
+    case cmd::kWritePhones2:
+      std::memcpy(extra + 48, request + 1, 48);
+      break;
+    case cmd::kWriteCodes:
+      std::memcpy(extra + kCodesOffset, request + 1, 13);
+      break;
+    case cmd::kWriteAlarmOutput:
+      std::memcpy(m_settings.alarm_output.data(), request + 1, kAlarmOutputSize);
+      break;
     case cmd::kWriteMail: {
       const int k = request[1];
       if (k >= kMailCount) break;
@@ -217,29 +242,50 @@ void SimulatedRecorder::Execute() {
       Reply(reply, 1);
       break;
     }
-    case cmd::kWriteServer: std::memcpy(block + kServerLineOffset, request + 1, kServerLineSize); break;
-    case cmd::kWriteDns: std::memcpy(block + kDnsLineOffset, request + 1, kDnsLineSize); break;
+    case cmd::kWriteServer:
+      std::memcpy(block + kServerLineOffset, request + 1, kServerLineSize);
+      break;
+    case cmd::kWriteDns:
+      std::memcpy(block + kDnsLineOffset, request + 1, kDnsLineSize);
+      break;
     case cmd::kWriteAccessPoint:
       std::memcpy(block + kAccessPointLineOffset, request + 1, kAccessPointLineSize - 1);
       break;
-    case cmd::kWriteSender: std::memcpy(block + kSenderLineOffset, request + 1, kSenderLineSize); break;
+    case cmd::kWriteSender:
+      std::memcpy(block + kSenderLineOffset, request + 1, kSenderLineSize);
+      break;
     case cmd::kSelectChannel:
       if (request[1] < 4) m_current_channel = request[1];
       break;
-    case cmd::kWriteZones: UnpackZoneBits(request + 1, zones); break;
-    case cmd::kReadZones: Reply(zones.data(), kZoneCells); break;
-    case cmd::kReadPicture: ReplyPicture(); break;
+    case cmd::kWriteZones:
+      UnpackZoneBits(request + 1, zones);
+      break;
+    case cmd::kReadZones:
+      Reply(zones.data(), kZoneCells);
+      break;
+    case cmd::kReadPicture:
+      ReplyPicture();
+      break;
     case cmd::kSetClock: {
       std::array<std::uint8_t, 6> clock{};
       std::memcpy(clock.data(), request + 1, 6);
       m_clock = clock;
       break;
     }
-    case cmd::kStartStream: m_streaming = true; break;
-    case cmd::kEndStream: m_streaming = false; break;
-    case cmd::kLockButtons: m_locked = true; break;
-    case cmd::kUnlockButtons: m_locked = false; break;
-    default: break;
+    case cmd::kStartStream:
+      m_streaming = true;
+      break;
+    case cmd::kEndStream:
+      m_streaming = false;
+      break;
+    case cmd::kLockButtons:
+      m_locked = true;
+      break;
+    case cmd::kUnlockButtons:
+      m_locked = false;
+      break;
+    default:
+      break;
   }
 }
 

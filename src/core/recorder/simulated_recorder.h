@@ -23,11 +23,11 @@ namespace wq {
 struct SimulatorFault {
   enum class Kind {
     None,
-    Absent,       ///< every open fails
-    Short,        ///< every reply is cut to its first n bytes
-    Stall,        ///< the first reply longer than n stops after n bytes; nothing arrives after it
-    NoMailAck,    ///< the 0x84 request for mail address n (1..8) gets no acknowledgement
-    Unplug,       ///< after n link operations the device is gone
+    Absent,     ///< every open fails
+    Short,      ///< every reply is cut to its first n bytes
+    Stall,      ///< the first reply longer than n stops after n bytes; nothing arrives after it
+    NoMailAck,  ///< the 0x84 request for mail address n (1..8) gets no acknowledgement
+    Unplug,     ///< after n link operations the device is gone
   };
   Kind kind = Kind::None;
   int n = 0;

@@ -22,8 +22,9 @@ class PieceReader {
   void Take(std::uint8_t* to, int count, const char* piece) {
     if (m_size - m_at < static_cast<std::size_t>(count)) {
       throw WqsFileError("settings file is " + std::to_string(m_size) + " bytes, shorter than " +
-                         std::to_string(kWqsFileSize) + ": it ends inside the " + piece + " (bytes " +
-                         std::to_string(m_at) + ".." + std::to_string(m_at + count - 1) + ")");
+                         std::to_string(kWqsFileSize) + ": it ends inside the " + piece +
+                         " (bytes " + std::to_string(m_at) + ".." +
+                         std::to_string(m_at + count - 1) + ")");
     }
     std::memcpy(to, m_data + m_at, count);
     m_at += count;
@@ -37,7 +38,8 @@ class PieceReader {
 
 }  // namespace
 
-void WqsBytes(const RecorderDescription& description, const SettingsBlock& block, std::uint8_t* out) {
+void WqsBytes(const RecorderDescription& description, const SettingsBlock& block,
+              std::uint8_t* out) {
   out[0] = description.product == Product::WqAuto ? 1 : 0;
   out[1] = description.layout_offset;
   std::memcpy(out + 2, block.bytes.data(), kBaseSettingsMax);
@@ -52,9 +54,11 @@ void ReadWqsBytes(const std::uint8_t* data, std::size_t size, RecorderDescriptio
   // The product and layout bytes decide every later offset and length: a file
   // that names neither known value is refused before anything changes.
   if (size >= 1 && data[0] > 1)
-    throw WqsFileError("not a settings file: product byte " + std::to_string(data[0]) + " is neither 0 nor 1");
+    throw WqsFileError("not a settings file: product byte " + std::to_string(data[0]) +
+                       " is neither 0 nor 1");
   if (size >= 2 && data[1] != kLayout2Channel && data[1] != kLayout4Channel)
-    throw WqsFileError("not a settings file: layout byte " + std::to_string(data[1]) + " is neither 0 nor 14");
+    throw WqsFileError("not a settings file: layout byte " + std::to_string(data[1]) +
+                       " is neither 0 nor 14");
   PieceReader in(data, size);
   std::uint8_t byte = 0;
   in.Take(&byte, 1, "product byte");
@@ -68,7 +72,8 @@ void ReadWqsBytes(const std::uint8_t* data, std::size_t size, RecorderDescriptio
   in.Take(block.alarm_output.data(), kAlarmOutputSize, "alarm-output block");
 }
 
-void SaveWqsFile(const std::string& path, const RecorderDescription& description, const SettingsBlock& block) {
+void SaveWqsFile(const std::string& path, const RecorderDescription& description,
+                 const SettingsBlock& block) {
   std::uint8_t image[kWqsFileSize];
   WqsBytes(description, block, image);
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -76,7 +81,8 @@ void SaveWqsFile(const std::string& path, const RecorderDescription& description
   const bool written = std::fwrite(image, 1, kWqsFileSize, out) == kWqsFileSize;
   const int write_errno = errno;
   if (std::fclose(out) != 0 || !written)
-    throw std::system_error(written ? errno : write_errno, std::generic_category(), "cannot write " + path);
+    throw std::system_error(written ? errno : write_errno, std::generic_category(),
+                            "cannot write " + path);
 }
 
 void LoadWqsFile(const std::string& path, RecorderDescription& description, SettingsBlock& block) {
@@ -97,7 +103,8 @@ std::string WqsFileName(const std::string& chosen) {
   constexpr std::string_view kExtension = ".wqs";
   const std::size_t slash = chosen.find_last_of('/');
   const std::size_t dot = chosen.find_last_of('.');
-  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash);
   if (has_extension && std::string_view(chosen).substr(dot) == kExtension) return chosen;
   return chosen + std::string(kExtension);
 }

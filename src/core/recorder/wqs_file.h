@@ -30,17 +30,20 @@ class WqsFileError : public ReadError {
 };
 
 /// The file image of the product, layout and block.
-void WqsBytes(const RecorderDescription& description, const SettingsBlock& block, std::uint8_t* out);
+void WqsBytes(const RecorderDescription& description, const SettingsBlock& block,
+              std::uint8_t* out);
 
 /// Reads a file image of `size` bytes into the description's product and
 /// layout (nothing else of it) and the block's pieces, in file order.
 /// WqsFileError when it ends inside a piece (pieces before stay in place) or
 /// when its product byte is not 0 or 1 or its layout byte not 0 or 14 (then
 /// nothing changes). Bytes beyond 1287 are not looked at.
-void ReadWqsBytes(const std::uint8_t* data, std::size_t size, RecorderDescription& description, SettingsBlock& block);
+void ReadWqsBytes(const std::uint8_t* data, std::size_t size, RecorderDescription& description,
+                  SettingsBlock& block);
 
 /// Writes the file, replacing an existing one; the platform's error on failure.
-void SaveWqsFile(const std::string& path, const RecorderDescription& description, const SettingsBlock& block);
+void SaveWqsFile(const std::string& path, const RecorderDescription& description,
+                 const SettingsBlock& block);
 /// Reads the file as ReadWqsBytes does; the platform's error when it cannot be opened.
 void LoadWqsFile(const std::string& path, RecorderDescription& description, SettingsBlock& block);
 

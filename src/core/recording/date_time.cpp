@@ -28,7 +28,8 @@ bool DateTime::IsValidDate(int year, int month, int day) {
 
 std::int64_t DateTime::SecondsSince2000() const {
   std::int64_t days = 0;
-  for (int y = 2000; y < year; ++y) days += (y % 4 == 0 && y % 100 != 0) || y % 400 == 0 ? 366 : 365;
+  for (int y = 2000; y < year; ++y)
+    days += (y % 4 == 0 && y % 100 != 0) || y % 400 == 0 ? 366 : 365;
   for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
   days += day - 1;
   return ((days * 24 + hour) * 60 + minute) * 60 + second;

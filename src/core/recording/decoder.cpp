@@ -10,7 +10,8 @@ namespace wq {
 
 Decoder::Decoder() : Decoder(DetectSimd()) {}
 
-Decoder::Decoder(SimdLevel level) : m_level(UsableSimdLevel(level)), m_kernels(&DecoderKernelsFor(m_level)) {
+Decoder::Decoder(SimdLevel level)
+    : m_level(UsableSimdLevel(level)), m_kernels(&DecoderKernelsFor(m_level)) {
   // The tables are built before the first decoding, never during one.
   GetConversionTables();
 }

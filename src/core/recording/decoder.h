@@ -15,7 +15,7 @@ struct DecoderKernels;
 inline constexpr int kPictureWidth = 340;
 inline constexpr int kPictureHeight = 256;
 inline constexpr int kPictureStride = kPictureWidth * 4;
-inline constexpr int kPictureBytes = kPictureStride * kPictureHeight;  // 348160
+inline constexpr int kPictureBytes = kPictureStride * kPictureHeight;   // 348160
 inline constexpr int kLumaPlaneBytes = kPictureWidth * kPictureHeight;  // 87040
 inline constexpr int kChromaWidth = 170;
 inline constexpr int kChromaPlaneBytes = kChromaWidth * kPictureHeight;  // 43520

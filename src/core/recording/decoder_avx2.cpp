@@ -42,8 +42,8 @@ inline __m256i RowSelect(int q, int b0, int b1, int b2, int b3) {
 // Palette offsets of the lane's blocks in the order b0..b3.
 inline __m256i PaletteBase(int b0, int b1, int b2, int b3) {
   auto dword = [](int b) { return 0x01010101 * (4 * b); };
-  return _mm256_setr_epi32(dword(b0), dword(b1), dword(b2), dword(b3), dword(b0), dword(b1), dword(b2),
-                           dword(b3));
+  return _mm256_setr_epi32(dword(b0), dword(b1), dword(b2), dword(b3), dword(b0), dword(b1),
+                           dword(b2), dword(b3));
 }
 
 // Expands the eight blocks at `p` (48 bytes). rows[q] holds row q of the
@@ -65,9 +65,9 @@ struct Expander {
     const __m256i b = LoadHalves(p + 8, p + 32);
     // (L0, L3) pairs, four per block, weighted (3,0) (2,1) (1,2) (0,3):
     // 3 L0, 2 L0 + L3, L0 + 2 L3, 3 L3; +1 and a third give the rounded levels.
-    const __m256i ends01 = _mm256_shuffle_epi8(
-        a, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 6, 7, 6, 7, 6, 7, 6, 7,  //
-                            0, 1, 0, 1, 0, 1, 0, 1, 6, 7, 6, 7, 6, 7, 6, 7));
+    const __m256i ends01 =
+        _mm256_shuffle_epi8(a, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 6, 7, 6, 7, 6, 7, 6, 7,  //
+                                                0, 1, 0, 1, 0, 1, 0, 1, 6, 7, 6, 7, 6, 7, 6, 7));
     const __m256i ends23 = _mm256_shuffle_epi8(
         b, _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 10, 11, 10, 11, 10, 11, 10, 11,  //
                             4, 5, 4, 5, 4, 5, 4, 5, 10, 11, 10, 11, 10, 11, 10, 11));
@@ -75,22 +75,25 @@ struct Expander {
                                              3, 0, 2, 1, 1, 2, 0, 3, 3, 0, 2, 1, 1, 2, 0, 3);
     const __m256i one = _mm256_set1_epi16(1);
     const __m256i third = _mm256_set1_epi16(kThird);
-    const __m256i levels01 = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(ends01, weights), one), third);
-    const __m256i levels23 = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(ends23, weights), one), third);
-    __m256i palette = _mm256_packus_epi16(levels01, levels23);  // block b's levels at bytes 4b..4b+3
+    const __m256i levels01 =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(ends01, weights), one), third);
+    const __m256i levels23 =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_maddubs_epi16(ends23, weights), one), third);
+    __m256i palette =
+        _mm256_packus_epi16(levels01, levels23);  // block b's levels at bytes 4b..4b+3
     if (clamp)
       palette = _mm256_min_epu8(_mm256_max_epu8(palette, _mm256_set1_epi8(16)),
                                 _mm256_set1_epi8(static_cast<char>(235)));
     // Index bytes: block b's rows 0..3 at bytes 4b..4b+3.
     const __m256i index = _mm256_or_si256(
-        _mm256_shuffle_epi8(a, _mm256_setr_epi8(2, 3, 4, 5, 8, 9, 10, 11, kZero, kZero, kZero, kZero, kZero,
-                                                kZero, kZero, kZero,  //
-                                                2, 3, 4, 5, 8, 9, 10, 11, kZero, kZero, kZero, kZero, kZero,
-                                                kZero, kZero, kZero)),
-        _mm256_shuffle_epi8(b, _mm256_setr_epi8(kZero, kZero, kZero, kZero, kZero, kZero, kZero, kZero, 6, 7, 8,
-                                                9, 12, 13, 14, 15,  //
-                                                kZero, kZero, kZero, kZero, kZero, kZero, kZero, kZero, 6, 7, 8,
-                                                9, 12, 13, 14, 15)));
+        _mm256_shuffle_epi8(a, _mm256_setr_epi8(2, 3, 4, 5, 8, 9, 10, 11, kZero, kZero, kZero,
+                                                kZero, kZero, kZero, kZero, kZero,  //
+                                                2, 3, 4, 5, 8, 9, 10, 11, kZero, kZero, kZero,
+                                                kZero, kZero, kZero, kZero, kZero)),
+        _mm256_shuffle_epi8(b, _mm256_setr_epi8(kZero, kZero, kZero, kZero, kZero, kZero, kZero,
+                                                kZero, 6, 7, 8, 9, 12, 13, 14, 15,  //
+                                                kZero, kZero, kZero, kZero, kZero, kZero, kZero,
+                                                kZero, 6, 7, 8, 9, 12, 13, 14, 15)));
     // A row byte x holds pixel j's index at bits 7-2j, 6-2j. With x in both
     // 16-bit halves of a dword, x x 1025 = x | x << 10 and x x 16400 = the
     // same shifted by 4; a right shift by 6 then leaves pixel 0, 1, 2, 3's
@@ -99,14 +102,19 @@ struct Expander {
     const __m256i low_bits = _mm256_set1_epi8(3);
     for (int q = 0; q < 4; ++q) {
       const __m256i x = _mm256_shuffle_epi8(index, select[q]);
-      const __m256i field = _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(x, spread), 6), low_bits);
+      const __m256i field =
+          _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(x, spread), 6), low_bits);
       rows[q] = _mm256_shuffle_epi8(palette, _mm256_or_si256(field, base));
     }
   }
 };
 
-inline void Store(std::uint8_t* to, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v); }
-inline void Store(std::uint8_t* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v); }
+inline void Store(std::uint8_t* to, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
+}
+inline void Store(std::uint8_t* to, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+}
 
 void PackedLuma(const std::uint8_t* record, std::uint8_t* luma) {
   const Expander expander(true, 0, 1, 2, 3);
@@ -157,7 +165,8 @@ void PackedChroma(const std::uint8_t* sectors, std::uint8_t* plane) {
 inline __m256i LumaTerms(const std::uint8_t* y) {
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
   // y' - 16 = min(max(y - 16, 0), 219).
-  v = _mm256_min_epu8(_mm256_subs_epu8(v, _mm256_set1_epi8(16)), _mm256_set1_epi8(static_cast<char>(219)));
+  v = _mm256_min_epu8(_mm256_subs_epu8(v, _mm256_set1_epi8(16)),
+                      _mm256_set1_epi8(static_cast<char>(219)));
   const __m256i scale = _mm256_set1_epi16(kLumaScale);
   const __m256i even = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi16(0x00FF)), scale);
   const __m256i odd = _mm256_mulhi_epu16(_mm256_srli_epi16(v, 8), scale);
@@ -201,20 +210,24 @@ inline void StorePixels(std::uint8_t* out, __m256i b, __m256i g, __m256i r) {
 
 // Every row of the planes is contiguous and pixel i pairs with chroma
 // sample i / 2, so the whole picture converts as one stream.
-void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
-  const __m256i pair_bytes = _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14,  //
-                                              0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr,
+             std::uint8_t* out) {
+  const __m256i pair_bytes =
+      _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14,  //
+                       0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
   for (int i = 0; i < kLumaPlaneBytes; i += 32) {
-    const __m256i terms = _mm256_or_si256(LumaTerms(luma + i), _mm256_set1_epi8(static_cast<char>(128)));
+    const __m256i terms =
+        _mm256_or_si256(LumaTerms(luma + i), _mm256_set1_epi8(static_cast<char>(128)));
     const __m256i du = ChromaDelta(cb + i / 2);
     const __m256i dv = ChromaDelta(cr + i / 2);
     // Truncation toward zero: the multiplies floor, so negative deltas add 1
     // back (their products are never whole numbers).
     const __m256i neg_u = _mm256_srai_epi16(du, 15);
     const __m256i neg_v = _mm256_srai_epi16(dv, 15);
-    const __m256i blue =
-        _mm256_sub_epi16(_mm256_mulhi_epi16(_mm256_add_epi16(du, du), _mm256_set1_epi16(kBlueScale)), neg_u);
-    const __m256i red = _mm256_sub_epi16(_mm256_mulhi_epi16(dv, _mm256_set1_epi16(kRedScale)), neg_v);
+    const __m256i blue = _mm256_sub_epi16(
+        _mm256_mulhi_epi16(_mm256_add_epi16(du, du), _mm256_set1_epi16(kBlueScale)), neg_u);
+    const __m256i red =
+        _mm256_sub_epi16(_mm256_mulhi_epi16(dv, _mm256_set1_epi16(kRedScale)), neg_v);
     // green = -(gu + gv) = (neg_u + neg_v) - (floor_u + floor_v).
     const __m256i green = _mm256_sub_epi16(
         _mm256_add_epi16(neg_u, neg_v),
@@ -228,8 +241,9 @@ void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_
 void ConvertNeutral(const std::uint8_t* luma, std::uint8_t* out) {
   // With no chroma offset every colour byte is 4 x term <= 252.
   // Spreads pixels 0..3 (lane 0) and 4..7 (lane 1) of a lane's 16 bytes...
-  const __m256i spread_low = _mm256_setr_epi8(0, 0, 0, kZero, 1, 1, 1, kZero, 2, 2, 2, kZero, 3, 3, 3, kZero,  //
-                                              4, 4, 4, kZero, 5, 5, 5, kZero, 6, 6, 6, kZero, 7, 7, 7, kZero);
+  const __m256i spread_low =
+      _mm256_setr_epi8(0, 0, 0, kZero, 1, 1, 1, kZero, 2, 2, 2, kZero, 3, 3, 3, kZero,  //
+                       4, 4, 4, kZero, 5, 5, 5, kZero, 6, 6, 6, kZero, 7, 7, 7, kZero);
   // ... and pixels 8..11 and 12..15.
   const __m256i spread_high =
       _mm256_setr_epi8(8, 8, 8, kZero, 9, 9, 9, kZero, 10, 10, 10, kZero, 11, 11, 11, kZero,  //
@@ -238,7 +252,8 @@ void ConvertNeutral(const std::uint8_t* luma, std::uint8_t* out) {
     const __m256i terms = LumaTerms(luma + i);
     const __m256i grey = _mm256_add_epi8(terms, terms);
     const __m256i grey4 = _mm256_add_epi8(grey, grey);
-    const __m256i first = _mm256_permute2x128_si256(grey4, grey4, 0x00);   // pixels 0..15 in both lanes
+    const __m256i first =
+        _mm256_permute2x128_si256(grey4, grey4, 0x00);  // pixels 0..15 in both lanes
     const __m256i second = _mm256_permute2x128_si256(grey4, grey4, 0x11);  // pixels 16..31
     Store(out + 4 * i, _mm256_shuffle_epi8(first, spread_low));
     Store(out + 4 * i + 32, _mm256_shuffle_epi8(first, spread_high));

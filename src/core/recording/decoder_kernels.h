@@ -26,8 +26,8 @@ constexpr short kGreenCrScale = 13320;
 }  // namespace decoder_simd
 
 // Where the picture lies in a frame record (byte offsets from its start).
-inline constexpr int kPackedCbOffset = 32768;   // sectors 64..79
-inline constexpr int kPackedCrOffset = 40960;   // sectors 80..95
+inline constexpr int kPackedCbOffset = 32768;  // sectors 64..79
+inline constexpr int kPackedCrOffset = 40960;  // sectors 80..95
 inline constexpr int kPackedBlockBytes = 6;
 inline constexpr int kPackedBlocksPerSector = 85;
 inline constexpr int kPackedLumaSectors = 64;

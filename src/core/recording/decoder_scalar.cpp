@@ -42,7 +42,8 @@ void PackedLuma(const std::uint8_t* record, std::uint8_t* luma) {
       BlockLevels(block, levels);
       for (int k = 0; k < 16; ++k) {
         const int level = std::clamp(levels[PixelIndex(block, k)], 16, 235);
-        luma[(4 * row + k / 4) * kPictureWidth + 4 * column + k % 4] = static_cast<std::uint8_t>(level);
+        luma[(4 * row + k / 4) * kPictureWidth + 4 * column + k % 4] =
+            static_cast<std::uint8_t>(level);
       }
     }
   }
@@ -78,7 +79,8 @@ std::uint8_t Finish(int sum) {
   return static_cast<std::uint8_t>(s);
 }
 
-void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
+void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr,
+             std::uint8_t* out) {
   const ConversionTables& tables = GetConversionTables();
   for (int r = 0; r < kPictureHeight; ++r) {
     for (int c = 0; c < kChromaWidth; ++c) {
@@ -114,7 +116,8 @@ void CopyUnpackedChroma(const std::uint8_t* record, std::uint8_t* cb, std::uint8
   // Chroma lines of 170 bytes, three to a sector payload, from sector 170 on;
   // line i of a plane fills plane rows 2i and 2i + 1.
   auto line = [record](int index) {
-    return record + kUnpackedChromaOffset + (index / 3) * kSectorSize + 2 + (index % 3) * kChromaWidth;
+    return record + kUnpackedChromaOffset + (index / 3) * kSectorSize + 2 +
+           (index % 3) * kChromaWidth;
   };
   for (int i = 0; i < kUnpackedChromaLines; ++i) {
     const std::uint8_t* u = line(i);

@@ -50,12 +50,16 @@ inline Rows ExpandPair(const std::uint8_t* a, const std::uint8_t* b) {
   const __m128i low_byte = _mm_setr_epi16(256, 1024, 4096, 16384, 256, 1024, 4096, 16384);
   const __m128i high_byte = _mm_setr_epi16(1, 4, 16, 64, 1, 4, 16, 64);
   Rows rows;
-  rows.r01 = _mm_packus_epi16(RowLevels(rows01, low_byte, c, d), RowLevels(rows01, high_byte, c, d));
-  rows.r23 = _mm_packus_epi16(RowLevels(rows23, low_byte, c, d), RowLevels(rows23, high_byte, c, d));
+  rows.r01 =
+      _mm_packus_epi16(RowLevels(rows01, low_byte, c, d), RowLevels(rows01, high_byte, c, d));
+  rows.r23 =
+      _mm_packus_epi16(RowLevels(rows23, low_byte, c, d), RowLevels(rows23, high_byte, c, d));
   return rows;
 }
 
-inline void StoreLow(std::uint8_t* to, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v); }
+inline void StoreLow(std::uint8_t* to, __m128i v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v);
+}
 inline void StoreHigh(std::uint8_t* to, __m128i v) {
   _mm_storeh_pd(reinterpret_cast<double*>(to), _mm_castsi128_pd(v));
 }
@@ -133,7 +137,8 @@ inline __m128i LumaTerms(const std::uint8_t* y) {
 
 // Clamped chroma less 128, 8 samples in 16-bit lanes.
 inline __m128i ChromaDelta(const std::uint8_t* c) {
-  __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)), _mm_setzero_si128());
+  __m128i v =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)), _mm_setzero_si128());
   v = _mm_min_epi16(_mm_max_epi16(v, _mm_set1_epi16(16)), _mm_set1_epi16(240));
   return _mm_sub_epi16(v, _mm_set1_epi16(128));
 }
@@ -166,7 +171,8 @@ inline void StorePixels(std::uint8_t* out, __m128i b, __m128i g, __m128i r) {
 
 // Every row of the planes is contiguous and pixel i pairs with chroma
 // sample i / 2, so the whole picture converts as one stream.
-void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
+void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr,
+             std::uint8_t* out) {
   for (int i = 0; i < kLumaPlaneBytes; i += 16) {
     const __m128i terms = _mm_or_si128(LumaTerms(luma + i), _mm_set1_epi8(static_cast<char>(128)));
     const __m128i du = ChromaDelta(cb + i / 2);
@@ -175,12 +181,14 @@ void Convert(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_
     // back (their products are never whole numbers).
     const __m128i neg_u = _mm_srai_epi16(du, 15);
     const __m128i neg_v = _mm_srai_epi16(dv, 15);
-    const __m128i blue = _mm_sub_epi16(_mm_mulhi_epi16(_mm_add_epi16(du, du), _mm_set1_epi16(kBlueScale)), neg_u);
+    const __m128i blue =
+        _mm_sub_epi16(_mm_mulhi_epi16(_mm_add_epi16(du, du), _mm_set1_epi16(kBlueScale)), neg_u);
     const __m128i red = _mm_sub_epi16(_mm_mulhi_epi16(dv, _mm_set1_epi16(kRedScale)), neg_v);
     // green = -(gu + gv) = (neg_u + neg_v) - (floor_u + floor_v).
     const __m128i green =
-        _mm_sub_epi16(_mm_add_epi16(neg_u, neg_v), _mm_add_epi16(_mm_mulhi_epi16(du, _mm_set1_epi16(kGreenCbScale)),
-                                                                  _mm_mulhi_epi16(dv, _mm_set1_epi16(kGreenCrScale))));
+        _mm_sub_epi16(_mm_add_epi16(neg_u, neg_v),
+                      _mm_add_epi16(_mm_mulhi_epi16(du, _mm_set1_epi16(kGreenCbScale)),
+                                    _mm_mulhi_epi16(dv, _mm_set1_epi16(kGreenCrScale))));
     StorePixels(out + 4 * i, Channel(terms, blue), Channel(terms, green), Channel(terms, red));
   }
 }

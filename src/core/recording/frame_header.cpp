@@ -46,7 +46,9 @@ int BcdField(std::uint8_t byte, int lo, int hi) {
   return value < lo || value > hi ? lo : value;
 }
 
-std::uint8_t ToBcd(int value) { return static_cast<std::uint8_t>(((value / 10) << 4) | (value % 10)); }
+std::uint8_t ToBcd(int value) {
+  return static_cast<std::uint8_t>(((value / 10) << 4) | (value % 10));
+}
 
 // Digits of the GPS view: a non-digit counts as 0 and clears `valid`.
 int Digits(const FrameHeader::Bytes& b, int at, int count, bool& valid) {
@@ -79,7 +81,8 @@ DateTime FrameHeader::RawDateTime() const {
 
 DateTime FrameHeader::ExtractDateTime() const {
   const DateTime t = RawDateTime();
-  if (!DateTime::IsValidDate(t.year, t.month, t.day)) throw InvalidDateError(t.year, t.month, t.day);
+  if (!DateTime::IsValidDate(t.year, t.month, t.day))
+    throw InvalidDateError(t.year, t.month, t.day);
   return t;
 }
 
@@ -118,14 +121,16 @@ void FrameHeader::SetGps(double latitude, double longitude) {
     const int minutes = static_cast<int>(ten_thousandths / 10000);
     const int fraction = static_cast<int>(ten_thousandths % 10000);
     char text[32];
-    std::snprintf(text, sizeof text, "%0*d%02d.%04d", degree_digits, whole % 1000, minutes, fraction);
+    std::snprintf(text, sizeof text, "%0*d%02d.%04d", degree_digits, whole % 1000, minutes,
+                  fraction);
     return std::string(text);
   };
   SetGpsChars(encode(latitude, 2), encode(longitude, 3));
 }
 
 void FrameHeader::SetGpsChars(std::string_view latitude9, std::string_view longitude10) {
-  for (int i = 0; i < 9; ++i) m_bytes[22 + i] = i < static_cast<int>(latitude9.size()) ? latitude9[i] : ' ';
+  for (int i = 0; i < 9; ++i)
+    m_bytes[22 + i] = i < static_cast<int>(latitude9.size()) ? latitude9[i] : ' ';
   for (int i = 0; i < 10; ++i)
     m_bytes[31 + i] = i < static_cast<int>(longitude10.size()) ? longitude10[i] : ' ';
 }

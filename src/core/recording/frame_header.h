@@ -135,7 +135,8 @@ class FrameHeader {
     return static_cast<std::uint16_t>(m_bytes[at] | (m_bytes[at + 1] << 8));
   }
   std::uint32_t U32(int at) const {
-    return static_cast<std::uint32_t>(m_bytes[at]) | (static_cast<std::uint32_t>(m_bytes[at + 1]) << 8) |
+    return static_cast<std::uint32_t>(m_bytes[at]) |
+           (static_cast<std::uint32_t>(m_bytes[at + 1]) << 8) |
            (static_cast<std::uint32_t>(m_bytes[at + 2]) << 16) |
            (static_cast<std::uint32_t>(m_bytes[at + 3]) << 24);
   }

@@ -9,8 +9,8 @@ namespace wq {
 
 inline constexpr int kSectorSize = 512;
 inline constexpr int kSectorPayload = 510;
-inline constexpr int kPackedUnitSize = 16384;     // 32 sectors
-inline constexpr int kUnpackedUnitSize = 43520;   // 85 sectors
+inline constexpr int kPackedUnitSize = 16384;    // 32 sectors
+inline constexpr int kUnpackedUnitSize = 43520;  // 85 sectors
 inline constexpr int kMaxUnitSize = kUnpackedUnitSize;
 /// Room for the largest frame record: 3 unpacked Units.
 inline constexpr int kUnitBufferSize = 3 * kUnpackedUnitSize;

@@ -1,7 +1,7 @@
 #include "core/recording/source.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace wq {

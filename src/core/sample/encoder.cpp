@@ -18,8 +18,8 @@ constexpr int kChromaBlocksPerSector = 84;
 constexpr int kPackedCbOffset = 32768;
 constexpr int kPackedCrOffset = 40960;
 constexpr int kUnpackedChromaSector = 170;
-constexpr int kUnpackedLumaRows = 255;    // 170 payloads hold 255 rows of 340
-constexpr int kUnpackedChromaLines = 127; // per plane; stored row 127 has no room
+constexpr int kUnpackedLumaRows = 255;     // 170 payloads hold 255 rows of 340
+constexpr int kUnpackedChromaLines = 127;  // per plane; stored row 127 has no room
 constexpr std::uint8_t kNeutralChroma = 128;
 
 // round(d / 3) and round(2d / 3) for an integer d: a third never ends in one
@@ -52,7 +52,8 @@ void Evaluate(const int t[16], BlockPlane plane, Candidate& c) {
   std::uint32_t indexes = 0;
   for (int k = 0; k < 16; ++k) {
     const int t2 = 2 * t[k];
-    const int i = rising ? (t2 > m01) + (t2 > m12) + (t2 > m23) : (t2 < m01) + (t2 < m12) + (t2 < m23);
+    const int i =
+        rising ? (t2 > m01) + (t2 > m12) + (t2 > m23) : (t2 < m01) + (t2 < m12) + (t2 < m23);
     const int d = t[k] - v[i];
     error += static_cast<std::uint32_t>(d * d);
     indexes = (indexes << 2) | static_cast<std::uint32_t>(i);
@@ -147,13 +148,15 @@ PackedBlock Canonical(int l0, int l3, std::uint32_t indexes) {
 // sector word.
 class PayloadWriter {
  public:
-  PayloadWriter(std::uint8_t* record, int first_sector) : m_record(record), m_at(first_sector * kSectorPayload) {}
+  PayloadWriter(std::uint8_t* record, int first_sector)
+      : m_record(record), m_at(first_sector * kSectorPayload) {}
 
   void Put(const std::uint8_t* bytes, int count) {
     while (count > 0) {
       const int in_sector = m_at % kSectorPayload;
       const int n = std::min(count, kSectorPayload - in_sector);
-      std::memcpy(m_record + (m_at / kSectorPayload) * kSectorSize + 2 + in_sector, bytes, static_cast<std::size_t>(n));
+      std::memcpy(m_record + (m_at / kSectorPayload) * kSectorSize + 2 + in_sector, bytes,
+                  static_cast<std::size_t>(n));
       bytes += n;
       count -= n;
       m_at += n;
@@ -170,7 +173,8 @@ void EncodePackedLuma(const std::uint8_t* luma, std::uint8_t* record) {
   for (int r = 0; r < kEncoderHeight / 4; ++r) {
     std::uint8_t* p = record + r * kSectorSize + 2;
     for (int c = 0; c < kBlocksPerRow; ++c, p += 6) {
-      for (int k = 0; k < 16; ++k) samples[k] = luma[(4 * r + k / 4) * kEncoderWidth + 4 * c + k % 4];
+      for (int k = 0; k < 16; ++k)
+        samples[k] = luma[(4 * r + k / 4) * kEncoderWidth + 4 * c + k % 4];
       EncodePackedBlock(samples, BlockPlane::Luma).Store(p);
     }
   }
@@ -187,7 +191,8 @@ void EncodePackedChroma(const std::uint8_t* plane, std::uint8_t* first_sector) {
     for (int j = 0; j < kChromaBlocksPerSector; ++j, p += 6) {
       const int row = 8 * s + 4 * (j % 2);
       const int col = 4 * (j / 2);
-      for (int k = 0; k < 16; ++k) samples[k] = plane[(row + k / 4) * kStoredChromaWidth + col + k % 4];
+      for (int k = 0; k < 16; ++k)
+        samples[k] = plane[(row + k / 4) * kStoredChromaWidth + col + k % 4];
       EncodePackedBlock(samples, BlockPlane::Chroma).Store(p);
     }
     unused.Store(p);
@@ -213,7 +218,8 @@ void PackedLevels(int l0, int l3, int levels[4]) {
   levels[3] = l3;
 }
 
-std::uint32_t PackedBlockError(const PackedBlock& block, const std::uint8_t samples[16], BlockPlane plane) {
+std::uint32_t PackedBlockError(const PackedBlock& block, const std::uint8_t samples[16],
+                               BlockPlane plane) {
   int v[4];
   PlaneLevels(block.l0, block.l3, plane, v);
   std::uint32_t error = 0;
@@ -249,7 +255,8 @@ PackedBlock EncodePackedBlock(const std::uint8_t samples[16], BlockPlane plane) 
       search.Try(hi - half - e, hi);
     }
     for (int e0 = -1; e0 <= 1 && search.Best().error != 0; ++e0)
-      for (int e3 = -1; e3 <= 1 && search.Best().error != 0; ++e3) search.Try(lo - d + e0, hi + d + e3);
+      for (int e3 = -1; e3 <= 1 && search.Best().error != 0; ++e3)
+        search.Try(lo - d + e0, hi + d + e3);
     // Descending from two starts makes a poor local minimum less likely.
     const Candidate seed = search.Best();
     search.Descend(extremes);
@@ -285,7 +292,8 @@ void EncodeFrame(const FrameHeader& header, const PicturePlanes& picture, std::u
       EncodePackedChroma(picture.cr, record + kPackedCrOffset);
     }
   }
-  for (int k = kHeaderSectors; k < sectors; ++k) record[k * kSectorSize] = record[k * kSectorSize + 1] = 0;
+  for (int k = kHeaderSectors; k < sectors; ++k)
+    record[k * kSectorSize] = record[k * kSectorSize + 1] = 0;
   header.Scatter(record);
 }
 

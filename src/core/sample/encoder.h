@@ -46,15 +46,16 @@ enum class BlockPlane { Luma, Chroma };
 
 /// Sum of squared differences between `samples` (16, in block order) and the
 /// block as the decoder would reproduce it on `plane`.
-std::uint32_t PackedBlockError(const PackedBlock& block, const std::uint8_t samples[16], BlockPlane plane);
+std::uint32_t PackedBlockError(const PackedBlock& block, const std::uint8_t samples[16],
+                               BlockPlane plane);
 
 /// Chooses the levels and indexes of one block for a small squared error
 /// against `samples` under the decoder's rules. A block whose values are all
 /// levels of one (L0, L3) pair (on luma, within 16..235) comes out exact;
 /// others get a local search from the block's extremes with least-squares
-/// fits, which stays within a few per cent of the best pair. Canonical form: pixel 0 takes index 0 or 1 (swapping
-/// L0 and L3 reverses the indexes and gives the same levels), and a flat
-/// block has L0 = L3 and all indexes 0.
+/// fits, which stays within a few per cent of the best pair. Canonical form: pixel 0 takes index 0
+/// or 1 (swapping L0 and L3 reverses the indexes and gives the same levels), and a flat block has
+/// L0 = L3 and all indexes 0.
 PackedBlock EncodePackedBlock(const std::uint8_t samples[16], BlockPlane plane);
 
 /// Writes one frame record into `record`, which must hold

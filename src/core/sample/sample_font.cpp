@@ -70,7 +70,8 @@ struct Font {
       has[at] = true;
       for (int r = 0; r < kGlyphHeight; ++r) {
         std::uint8_t bits = 0;
-        for (int x = 0; x < kGlyphWidth; ++x) bits = static_cast<std::uint8_t>((bits << 1) | (g.rows[r][x] == '#'));
+        for (int x = 0; x < kGlyphWidth; ++x)
+          bits = static_cast<std::uint8_t>((bits << 1) | (g.rows[r][x] == '#'));
         rows[at][r] = bits;
       }
     }

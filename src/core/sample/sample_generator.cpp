@@ -18,7 +18,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kStartLatitude = 55.75;
 constexpr double kStartLongitude = 37.6;
 constexpr double kMetresPerDegree = 111195.0;  // one degree of a great circle
-constexpr std::uint8_t kFlagsBase = 0x80;        // bit 7 as the recorder writes it
+constexpr std::uint8_t kFlagsBase = 0x80;      // bit 7 as the recorder writes it
 constexpr std::uint32_t kFirstFrameCounter = 1000;
 constexpr int kMinCardRecords = 16;
 
@@ -34,9 +34,13 @@ class Random {
     return z ^ (z >> 31);
   }
   /// 0 .. n-1
-  int Below(int n) { return static_cast<int>(((Next() >> 32) * static_cast<std::uint64_t>(n)) >> 32); }
+  int Below(int n) {
+    return static_cast<int>(((Next() >> 32) * static_cast<std::uint64_t>(n)) >> 32);
+  }
   /// [lo, hi)
-  double Uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+  double Uniform(double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(Next() >> 11) * 0x1.0p-53;
+  }
   bool Chance(double p) { return Uniform(0, 1) < p; }
 
  private:
@@ -55,7 +59,8 @@ DateTime FromSecondsSince2000(std::int64_t s) {
   t.year = 2000;
   while (days >= (IsLeap(t.year) ? 366 : 365)) days -= IsLeap(t.year) ? 366 : 365, ++t.year;
   t.month = 1;
-  while (days >= DateTime::DaysInMonth(t.year, t.month)) days -= DateTime::DaysInMonth(t.year, t.month), ++t.month;
+  while (days >= DateTime::DaysInMonth(t.year, t.month))
+    days -= DateTime::DaysInMonth(t.year, t.month), ++t.month;
   t.day = static_cast<int>(days) + 1;
   return t;
 }
@@ -66,7 +71,9 @@ struct Ycc {
   std::uint8_t y, cb, cr;
 };
 
-std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+std::uint8_t Byte(double v) {
+  return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 // Studio-range BT.601, the conversion the decoder's tables undo.
 Ycc Rgb(double r, double g, double b) {
@@ -78,7 +85,9 @@ Ycc Rgb(double r, double g, double b) {
 struct Rgb3 {
   double r, g, b;
 };
-Ycc Mix(Rgb3 a, Rgb3 b, double f) { return Rgb(a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f); }
+Ycc Mix(Rgb3 a, Rgb3 b, double f) {
+  return Rgb(a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f);
+}
 Ycc Solid(Rgb3 c) { return Rgb(c.r, c.g, c.b); }
 
 struct Palette {
@@ -87,10 +96,34 @@ struct Palette {
 
 // One look per camera, told apart by colour and, in monochrome, by brightness.
 constexpr Palette kPalettes[4] = {
-    {{40, 90, 200}, {150, 200, 250}, {70, 80, 70}, {230, 230, 230}, {200, 30, 30}, {250, 220, 40}, {20, 30, 80}},
-    {{200, 70, 30}, {250, 190, 110}, {90, 60, 40}, {240, 240, 240}, {30, 30, 30}, {40, 200, 230}, {80, 30, 10}},
-    {{20, 120, 90}, {160, 230, 190}, {50, 90, 40}, {250, 250, 250}, {230, 160, 0}, {220, 40, 200}, {10, 60, 40}},
-    {{90, 40, 150}, {210, 170, 240}, {50, 50, 90}, {255, 255, 255}, {30, 160, 60}, {250, 140, 20}, {50, 20, 80}},
+    {{40, 90, 200},
+     {150, 200, 250},
+     {70, 80, 70},
+     {230, 230, 230},
+     {200, 30, 30},
+     {250, 220, 40},
+     {20, 30, 80}},
+    {{200, 70, 30},
+     {250, 190, 110},
+     {90, 60, 40},
+     {240, 240, 240},
+     {30, 30, 30},
+     {40, 200, 230},
+     {80, 30, 10}},
+    {{20, 120, 90},
+     {160, 230, 190},
+     {50, 90, 40},
+     {250, 250, 250},
+     {230, 160, 0},
+     {220, 40, 200},
+     {10, 60, 40}},
+    {{90, 40, 150},
+     {210, 170, 240},
+     {50, 50, 90},
+     {255, 255, 255},
+     {30, 160, 60},
+     {250, 140, 20},
+     {50, 20, 80}},
 };
 constexpr Rgb3 kWhite = {250, 250, 250};
 
@@ -132,16 +165,19 @@ class Canvas {
   }
 
  private:
-  static void Span(std::uint8_t* plane, int width, int height, int x0, int y0, int x1, int y1, std::uint8_t v) {
+  static void Span(std::uint8_t* plane, int width, int height, int x0, int y0, int x1, int y1,
+                   std::uint8_t v) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width);
     y1 = std::min(y1, height);
     if (x0 >= x1) return;
-    for (int y = y0; y < y1; ++y) std::memset(plane + y * width + x0, v, static_cast<std::size_t>(x1 - x0));
+    for (int y = y0; y < y1; ++y)
+      std::memset(plane + y * width + x0, v, static_cast<std::size_t>(x1 - x0));
   }
   // Pixels whose centres lie inside the circle.
-  static void Disc(std::uint8_t* plane, int width, int height, double cx, double cy, double r, std::uint8_t v) {
+  static void Disc(std::uint8_t* plane, int width, int height, double cx, double cy, double r,
+                   std::uint8_t v) {
     const int y0 = std::max(0, static_cast<int>(std::floor(cy - r)));
     const int y1 = std::min(height - 1, static_cast<int>(std::ceil(cy + r)));
     for (int y = y0; y <= y1; ++y) {
@@ -224,9 +260,13 @@ class Vehicle {
     return kStartLongitude + m_east / (kMetresPerDegree * std::cos(kStartLatitude * kPi / 180.0));
   }
   int SpeedKmh() const { return static_cast<int>(std::lround(m_speed * 3.6)); }
-  std::uint8_t AzimuthHalf() const { return static_cast<std::uint8_t>(std::lround(m_heading / 2.0) % 180); }
+  std::uint8_t AzimuthHalf() const {
+    return static_cast<std::uint8_t>(std::lround(m_heading / 2.0) % 180);
+  }
   double Odometer() const { return m_odometer; }
-  std::uint32_t Distance() const { return m_odometer_start + static_cast<std::uint32_t>(m_odometer); }
+  std::uint32_t Distance() const {
+    return m_odometer_start + static_cast<std::uint32_t>(m_odometer);
+  }
   std::uint8_t Indicators() const { return m_indicators; }
   std::uint16_t Stops() const { return m_stops; }
   std::uint16_t Boarded() const { return m_boarded; }
@@ -261,8 +301,10 @@ class Vehicle {
   }
 
   void Approach(double target, double dt) {
-    if (m_speed < target) m_speed = std::min(target, m_speed + kAccelerate * dt);
-    else m_speed = std::max(target, m_speed - kBrake * dt);
+    if (m_speed < target)
+      m_speed = std::min(target, m_speed + kAccelerate * dt);
+    else
+      m_speed = std::max(target, m_speed - kBrake * dt);
   }
 
   Random& m_random;
@@ -301,7 +343,9 @@ class FixSchedule {
 // mostly, sometimes an alarm or a duplet.
 class CauseSchedule {
  public:
-  CauseSchedule(Random& random, int camera) : m_random(random) { m_next = random.Uniform(1, 6) + 0.7 * camera; }
+  CauseSchedule(Random& random, int camera) : m_random(random) {
+    m_next = random.Uniform(1, 6) + 0.7 * camera;
+  }
   int At(double t) {
     while (t >= m_end && t >= m_next) {
       m_start = m_next;
@@ -323,7 +367,10 @@ class CauseSchedule {
 class ImageWriter {
  public:
   ImageWriter(SampleSink& sink, int unit_size, std::int64_t card_units, bool wrap)
-      : m_sink(sink), m_unit(unit_size), m_card_units(card_units), m_wrap(wrap),
+      : m_sink(sink),
+        m_unit(unit_size),
+        m_card_units(card_units),
+        m_wrap(wrap),
         m_erased(static_cast<std::size_t>(unit_size) * 16, 0xFF) {}
 
   /// Where the next item of `units` Units goes. On a wrapped card an item
@@ -397,18 +444,23 @@ void RenderScene(const SceneMoment& m, ScenePicture& picture) {
   // Sky in bands of 8 rows: every 4x4 block stays within one band.
   constexpr int kHorizon = 144;
   for (int band = 0; band < kHorizon / 8; ++band)
-    canvas.FillRect(0, band * 8, kEncoderWidth, 8, Mix(pal.sky_top, pal.sky_bottom, band / (kHorizon / 8.0 - 1)));
+    canvas.FillRect(0, band * 8, kEncoderWidth, 8,
+                    Mix(pal.sky_top, pal.sky_bottom, band / (kHorizon / 8.0 - 1)));
 
   // The kerb on the horizon and the lane marks below it scroll with the
   // distance driven; front and left cameras see them run one way, the others
   // the other way.
   const int dir = m.camera % 2 == 0 ? 1 : -1;
-  const int kerb_shift = static_cast<int>(std::fmod(m.odometer * 3.0, 32.0)) * 2;  // even: whole chroma samples
+  const int kerb_shift =
+      static_cast<int>(std::fmod(m.odometer * 3.0, 32.0)) * 2;  // even: whole chroma samples
   canvas.FillRect(0, kHorizon, kEncoderWidth, 16, Solid(pal.kerb_a));
-  for (int x = -64 + dir * kerb_shift; x < kEncoderWidth + 64; x += 64) canvas.FillRect(x, kHorizon, 32, 16, Solid(pal.kerb_b));
-  canvas.FillRect(0, kHorizon + 16, kEncoderWidth, kEncoderHeight - kHorizon - 16, Solid(pal.ground));
+  for (int x = -64 + dir * kerb_shift; x < kEncoderWidth + 64; x += 64)
+    canvas.FillRect(x, kHorizon, 32, 16, Solid(pal.kerb_b));
+  canvas.FillRect(0, kHorizon + 16, kEncoderWidth, kEncoderHeight - kHorizon - 16,
+                  Solid(pal.ground));
   const int lane_shift = static_cast<int>(std::fmod(m.odometer * 6.0, 40.0)) * 2;
-  for (int x = -80 + dir * lane_shift; x < kEncoderWidth + 80; x += 80) canvas.FillRect(x, 192, 40, 8, Solid(kWhite));
+  for (int x = -80 + dir * lane_shift; x < kEncoderWidth + 80; x += 80)
+    canvas.FillRect(x, 192, 40, 8, Solid(kWhite));
 
   // A ball bouncing over the horizon.
   const double phase = m.seconds / 4.0 + m.camera * 0.25;
@@ -424,12 +476,14 @@ void RenderScene(const SceneMoment& m, ScenePicture& picture) {
 
   // Date and speed at the top right, the running clock at the bottom.
   const DateTime& c = m.clock;
-  const std::string date = std::to_string(c.year) + "-" + TwoDigits(c.month) + "-" + TwoDigits(c.day);
+  const std::string date =
+      std::to_string(c.year) + "-" + TwoDigits(c.month) + "-" + TwoDigits(c.day);
   const std::string speed = std::to_string(m.speed_kmh) + " KM/H";
   canvas.FillRect(206, 4, 130, 44, Solid(pal.box));
   canvas.Text(212, 10, 2, date, text);
   canvas.Text(212, 30, 2, speed, text);
-  const std::string clock = TwoDigits(c.hour) + ":" + TwoDigits(c.minute) + ":" + TwoDigits(c.second);
+  const std::string clock =
+      TwoDigits(c.hour) + ":" + TwoDigits(c.minute) + ":" + TwoDigits(c.second);
   const int clock_width = Canvas::TextWidth(4, clock.size());
   const int clock_x = (kEncoderWidth - clock_width) / 2 / 2 * 2;
   canvas.FillRect(clock_x - 8, 206, clock_width + 16, 42, Solid(pal.box));
@@ -441,22 +495,27 @@ void ValidateSampleOptions(const SampleOptions& o) {
   if (o.fps < 1 || o.fps > 99) throw SampleOptionsError("fps must be 1 to 99");
   if (!o.wrap && o.seconds < 1) throw SampleOptionsError("seconds must be at least 1");
   if (o.start.year < 2000 || o.start.year > 2099 || o.start.month < 1 || o.start.month > 12 ||
-      !DateTime::IsValidDate(o.start.year, o.start.month, o.start.day) || o.start.hour < 0 || o.start.hour > 23 ||
-      o.start.minute < 0 || o.start.minute > 59 || o.start.second < 0 || o.start.second > 59)
+      !DateTime::IsValidDate(o.start.year, o.start.month, o.start.day) || o.start.hour < 0 ||
+      o.start.hour > 23 || o.start.minute < 0 || o.start.minute > 59 || o.start.second < 0 ||
+      o.start.second > 59)
     throw SampleOptionsError("the start must be a real date and time from 2000 to 2099");
   if (o.card_size < 0) throw SampleOptionsError("the card size cannot be negative");
   if (o.wrap && o.card_size == 0) throw SampleOptionsError("wrapping needs a card size");
   if (o.card_size > 0) {
     const int unit = UnitSize(o.unpacked);
-    const std::int64_t need = static_cast<std::int64_t>(kMinCardRecords) * RecordBytes(o.colour, o.unpacked);
+    const std::int64_t need =
+        static_cast<std::int64_t>(kMinCardRecords) * RecordBytes(o.colour, o.unpacked);
     if (o.card_size / unit * unit < need)
       throw SampleOptionsError("a card must hold at least " + std::to_string(kMinCardRecords) +
-                               " frame records: " + std::to_string(need) + " bytes for this layout");
-    if (o.card_size / unit > INT32_MAX) throw SampleOptionsError("the card has more Units than a Unit index can count");
+                               " frame records: " + std::to_string(need) +
+                               " bytes for this layout");
+    if (o.card_size / unit > INT32_MAX)
+      throw SampleOptionsError("the card has more Units than a Unit index can count");
   }
 }
 
-SampleSummary GenerateSample(const SampleOptions& o, SampleSink& sink, const std::function<void(double)>& progress) {
+SampleSummary GenerateSample(const SampleOptions& o, SampleSink& sink,
+                             const std::function<void(double)>& progress) {
   ValidateSampleOptions(o);
   const int unit_size = UnitSize(o.unpacked);
   const int record_units = RecordUnits(o.colour);
@@ -499,15 +558,17 @@ SampleSummary GenerateSample(const SampleOptions& o, SampleSink& sink, const std
     const DateTime clock = FromSecondsSince2000(now);
     const int fix_kind = fix.At(t);
     for (int camera = 0; camera < o.cameras; ++camera) {
-      if (o.wrap ? writer.Pass() >= 1 && writer.Cursor() >= card_units / 2 : summary.records >= total_records) {
+      if (o.wrap ? writer.Pass() >= 1 && writer.Cursor() >= card_units / 2
+                 : summary.records >= total_records) {
         done = true;
         break;
       }
       const int cause = causes[camera].At(t);
 
       header = FrameHeader();
-      header.SetFlags(static_cast<std::uint8_t>(kFlagsBase | camera | (o.cameras > 1 ? flag::kMultiChannel : 0) |
-                                                (o.unpacked ? flag::kUnpacked : 0) | (o.colour ? flag::kColour : 0)));
+      header.SetFlags(static_cast<std::uint8_t>(
+          kFlagsBase | camera | (o.cameras > 1 ? flag::kMultiChannel : 0) |
+          (o.unpacked ? flag::kUnpacked : 0) | (o.colour ? flag::kColour : 0)));
       header.SetSpeedPresent(true);
       header.SetTitleKey(static_cast<std::uint16_t>((cause << 8) | (camera + 1)));
       header.SetFrameCounter(counter);
@@ -516,13 +577,17 @@ SampleSummary GenerateSample(const SampleOptions& o, SampleSink& sink, const std
       header.SetCause(static_cast<std::uint8_t>(cause));
       header.SetSpeed(static_cast<std::uint8_t>(std::min(255, vehicle.SpeedKmh())));
       if (o.counter_view) {
-        header.SetCounters({static_cast<std::uint16_t>(counter_base + vehicle.Stops()), vehicle.Boarded(),
-                            vehicle.Alighted(), vehicle.Turns(), power_ons});
+        header.SetCounters({static_cast<std::uint16_t>(counter_base + vehicle.Stops()),
+                            vehicle.Boarded(), vehicle.Alighted(), vehicle.Turns(), power_ons});
       } else {
         header.SetIndicators(vehicle.Indicators());
-        if (fix_kind == 0) header.SetGps(vehicle.Latitude(), vehicle.Longitude());
-        else if (fix_kind == 1) header.SetGpsChars("         ", "          ");
-        else header.SetGpsChars("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
+        if (fix_kind == 0)
+          header.SetGps(vehicle.Latitude(), vehicle.Longitude());
+        else if (fix_kind == 1)
+          header.SetGpsChars("         ", "          ");
+        else
+          header.SetGpsChars("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+                             "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
       }
       header.SetAzimuthHalf(vehicle.AzimuthHalf());
       header.SetDistance(vehicle.Distance());
@@ -562,9 +627,11 @@ SampleSummary GenerateSample(const SampleOptions& o, SampleSink& sink, const std
         }
       }
       if (progress && summary.records % 16 == 0)
-        progress(o.wrap ? std::min(1.0, static_cast<double>(writer.Pass() * card_units + writer.Cursor()) /
-                                            (1.5 * static_cast<double>(card_units)))
-                        : static_cast<double>(summary.records) / static_cast<double>(total_records));
+        progress(
+            o.wrap
+                ? std::min(1.0, static_cast<double>(writer.Pass() * card_units + writer.Cursor()) /
+                                    (1.5 * static_cast<double>(card_units)))
+                : static_cast<double>(summary.records) / static_cast<double>(total_records));
     }
     vehicle.Step(dt);
   }

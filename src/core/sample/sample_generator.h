@@ -23,14 +23,14 @@ class SampleOptionsError : public std::invalid_argument {
 };
 
 struct SampleOptions {
-  bool unpacked = false;        ///< layout: packed block code or raw samples
-  int cameras = 4;              ///< 1..4, records interleaved 0, 1, 2, 3, 0, ...
-  bool colour = true;           ///< colour records (3 Units) or monochrome (2)
-  int seconds = 10;             ///< length of the recording; unused with `wrap`
-  int fps = 5;                  ///< frames per second of each camera, 1..99
+  bool unpacked = false;                 ///< layout: packed block code or raw samples
+  int cameras = 4;                       ///< 1..4, records interleaved 0, 1, 2, 3, 0, ...
+  bool colour = true;                    ///< colour records (3 Units) or monochrome (2)
+  int seconds = 10;                      ///< length of the recording; unused with `wrap`
+  int fps = 5;                           ///< frames per second of each camera, 1..99
   DateTime start{2012, 3, 7, 14, 5, 0};  ///< time of the first frame, 2000..2099
-  bool counter_view = false;    ///< bytes 20-29 carry five counters instead of GPS
-  bool gaps = false;            ///< invalid Units between some records
+  bool counter_view = false;             ///< bytes 20-29 carry five counters instead of GPS
+  bool gaps = false;                     ///< invalid Units between some records
   /// 0: the image is just the recording. Otherwise a card image of this many
   /// bytes rounded down to whole Units: without `wrap` the recording stands
   /// at its start and the rest is erased (0xFF); it must fit.
@@ -38,7 +38,7 @@ struct SampleOptions {
   /// With `card_size`: the recorder went round the card and on to about its
   /// middle, overwriting its oldest frames; the length follows from the card.
   bool wrap = false;
-  std::uint64_t seed = 1;       ///< same options and seed, same bytes
+  std::uint64_t seed = 1;  ///< same options and seed, same bytes
 };
 
 /// What GenerateSample wrote.
@@ -82,19 +82,21 @@ SampleSummary GenerateSample(const SampleOptions& options, SampleSink& sink,
 /// The picture of one camera: luma 340 x 256, Cb and Cr at 170 x 128.
 struct ScenePicture {
   std::vector<std::uint8_t> luma = std::vector<std::uint8_t>(kEncoderWidth * kEncoderHeight);
-  std::vector<std::uint8_t> cb = std::vector<std::uint8_t>(kStoredChromaWidth * kStoredChromaHeight);
-  std::vector<std::uint8_t> cr = std::vector<std::uint8_t>(kStoredChromaWidth * kStoredChromaHeight);
+  std::vector<std::uint8_t> cb =
+      std::vector<std::uint8_t>(kStoredChromaWidth * kStoredChromaHeight);
+  std::vector<std::uint8_t> cr =
+      std::vector<std::uint8_t>(kStoredChromaWidth * kStoredChromaHeight);
   PicturePlanes Planes() const { return {luma.data(), cb.data(), cr.data()}; }
 };
 
 /// What a scene shows at one moment.
 struct SceneMoment {
-  int camera = 0;            ///< 0..3, shown as 1..4
-  double seconds = 0;        ///< time since the recording started
-  DateTime clock;            ///< the frame's date and time, drawn as text
-  double odometer = 0;       ///< metres driven; the kerb scrolls with it
-  int speed_kmh = 0;         ///< drawn as text
-  bool colour = true;        ///< false: chroma stays neutral (128)
+  int camera = 0;       ///< 0..3, shown as 1..4
+  double seconds = 0;   ///< time since the recording started
+  DateTime clock;       ///< the frame's date and time, drawn as text
+  double odometer = 0;  ///< metres driven; the kerb scrolls with it
+  int speed_kmh = 0;    ///< drawn as text
+  bool colour = true;   ///< false: chroma stays neutral (128)
 };
 
 /// Draws the test scene: a sky in bands of the camera's colours, a kerb on
