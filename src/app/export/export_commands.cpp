@@ -204,20 +204,27 @@ void ExportCommands::SaveBmp1Click() {
       QStringLiteral("Кадр %1 x %2 сохранен").arg(view.width).arg(view.height), path, false));
 }
 
+std::optional<QString> ExportCommands::ChooseBlockTarget(const QString& filter) {
+  const std::int64_t position = m_source.Position();
+  const std::optional<std::string> name =
+      StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
+  if (!name) return std::nullopt;
+  const QString chosen = m_prompts.SaveFile(&m_form, ProposedExportPath(*name), filter);
+  if (chosen.isEmpty()) {
+    // Cancelled: the proposal read the block start's header; go back.
+    m_source.SetPosition(position);
+    return std::nullopt;
+  }
+  return chosen;
+}
+
 void ExportCommands::wq1Click() {
   if (!m_source.IsOpen() || m_running) return;
   const ExportGuard guard(m_running);
   m_engine.DisableTimer();
-  const std::int64_t position = m_source.Position();
-  const std::optional<std::string> name =
-      StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
-  if (!name) return;
-  const QString chosen =
-      m_prompts.SaveFile(&m_form, ProposedExportPath(*name), QStringLiteral("WQ Files (*.wq)"));
-  if (chosen.isEmpty()) {
-    m_source.SetPosition(position);
-    return;
-  }
+  const std::optional<QString> target = ChooseBlockTarget(QStringLiteral("WQ Files (*.wq)"));
+  if (!target) return;
+  const QString& chosen = *target;
   try {
     const RecordingExportResult result = ExportRecordingBlock(
         m_engine, m_form, WithExportExtension(chosen.toStdString(), kRecordingExtension),
@@ -232,16 +239,9 @@ void ExportCommands::N11Click() {
   if (!m_source.IsOpen() || m_running) return;
   const ExportGuard guard(m_running);
   m_engine.DisableTimer();
-  const std::int64_t position = m_source.Position();
-  const std::optional<std::string> name =
-      StartNameOrReport(m_source, m_engine.BlockStart(), m_prompts, &m_form);
-  if (!name) return;
-  const QString chosen =
-      m_prompts.SaveFile(&m_form, ProposedExportPath(*name), QStringLiteral("GPX Files (*.gpx)"));
-  if (chosen.isEmpty()) {
-    m_source.SetPosition(position);
-    return;
-  }
+  const std::optional<QString> target = ChooseBlockTarget(QStringLiteral("GPX Files (*.gpx)"));
+  if (!target) return;
+  const QString& chosen = *target;
   try {
     const GpxExportResult result =
         ExportGpxBlock(m_engine, m_form, m_form.CurrentTrackSettings(), m_spacing,

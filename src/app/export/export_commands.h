@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ class ExportCommands : public QObject {
   bool Running() const { return m_running; }
 
  private:
+  /// Asks where a block export goes, proposing the block start's name. Nothing
+  /// when no name can be proposed or the user cancels (the position is put back).
+  std::optional<QString> ChooseBlockTarget(const QString& filter);
+
   enum class AviEntry { Block, Batch, Clips };
   AviExportResult ExportAvi(AviEntry entry);
   enum class ClipExport { Wq = 0, Gpx = 1, Xml = 2 };
