@@ -11,6 +11,7 @@
 
 #include "core/recording/frame_header.h"
 #include "core/recording/layout.h"
+#include "generated_sample.h"
 #include "recording_builder.h"
 #include "test_json.h"
 #include "wqtool_runner.h"
@@ -38,12 +39,6 @@ const std::vector<Frame> kFrames = {
     {9, 0x03, {2012, 3, 6, 9, 30, 0}, 90, 250000},
 };
 
-// Removes a file the tests made once they have all run.
-struct RemoveAtExit {
-  std::string path;
-  ~RemoveAtExit() { std::remove(path.c_str()); }
-};
-
 const std::string& Recording() {
   static const std::string path = [] {
     std::vector<std::uint8_t> bytes(11 * kUnit, 0);
@@ -64,7 +59,7 @@ const std::string& Recording() {
                static_cast<std::streamsize>(bytes.size()));
     return p;
   }();
-  static const RemoveAtExit remove{path};
+  static const wqtest::RemoveAtExit remove{path};
   return path;
 }
 
@@ -135,7 +130,7 @@ TEST(WqtoolSearch, OptionsActAsTheFilterDialog) {
 // every jump lands on camera 1, yet each camera chosen alone finds its clips.
 TEST(WqtoolSearch, EachCameraAloneIsFoundAtTheDefaultStep) {
   const std::string path = wqtest::TempFile("four_cameras.wq");
-  const RemoveAtExit remove{path};
+  const wqtest::RemoveAtExit remove{path};
   const auto made = RunWqtool("generate -o '" + path + "' --seconds 20 --mono");
   ASSERT_EQ(made.status, 0) << made.err;
   for (const int camera : {1, 2, 3, 4}) {

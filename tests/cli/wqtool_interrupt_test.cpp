@@ -15,32 +15,17 @@
 #include <vector>
 
 #include "core/sample/sample_generator.h"
+#include "generated_sample.h"
 #include "wqtool_runner.h"
 
 namespace wq {
 namespace {
 
-// Removes a file the tests made once they have all run.
-struct RemoveAtExit {
-  std::string path;
-  ~RemoveAtExit() { std::remove(path.c_str()); }
-};
-
 // A minute of four cameras: its AVI export is still running when the signal
 // comes.
 std::string LongSample() {
-  static const std::string path = [] {
-    SampleOptions options;
-    options.seconds = 60;
-    MemorySampleSink sink;
-    GenerateSample(options, sink);
-    const std::string p = wqtest::TempFile("interrupt.wq");
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(sink.Bytes().data()),
-               static_cast<std::streamsize>(sink.Bytes().size()));
-    return p;
-  }();
-  static const RemoveAtExit remove{path};
+  static const std::string path = wqtest::WriteGeneratedSample("interrupt.wq", 60);
+  static const wqtest::RemoveAtExit remove{path};
   return path;
 }
 

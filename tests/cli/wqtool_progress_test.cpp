@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/sample/sample_generator.h"
+#include "generated_sample.h"
 #include "wqtool_runner.h"
 
 namespace wq {
@@ -47,25 +48,9 @@ TerminalRun RunOnTerminal(std::vector<std::string> args) {
   return run;
 }
 
-// Removes a file the tests made once they have all run.
-struct RemoveAtExit {
-  std::string path;
-  ~RemoveAtExit() { std::remove(path.c_str()); }
-};
-
 std::string Sample() {
-  static const std::string path = [] {
-    SampleOptions options;
-    options.seconds = 4;
-    MemorySampleSink sink;
-    GenerateSample(options, sink);
-    const std::string p = wqtest::TempFile("progress.wq");
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(sink.Bytes().data()),
-               static_cast<std::streamsize>(sink.Bytes().size()));
-    return p;
-  }();
-  static const RemoveAtExit remove{path};
+  static const std::string path = wqtest::WriteGeneratedSample("progress.wq", 4);
+  static const wqtest::RemoveAtExit remove{path};
   return path;
 }
 
@@ -76,7 +61,7 @@ struct Case {
 };
 
 const std::string kOut = wqtest::TempFile("progress_out");
-const RemoveAtExit kRemoveOut[] = {{kOut + ".wq"}, {kOut + ".gpx"}, {kOut + ".avi"}};
+const wqtest::RemoveAtExit kRemoveOut[] = {{kOut + ".wq"}, {kOut + ".gpx"}, {kOut + ".avi"}};
 
 std::vector<Case> Cases() {
   const std::string& out = kOut;
