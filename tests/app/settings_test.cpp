@@ -162,6 +162,77 @@ TEST_F(Settings, WindowStateIsRestoredOnTheNextStart) {
   EXPECT_EQ(Find<QSlider>("slideGamma")->value(), 20);
 }
 
+TEST_F(Settings, ExitWritesTheWindowStoreAfterItsPlacementInItsOrder) {
+  MakeForm();
+  DestroyForm();
+  const std::vector<std::string> keys = m_ini.Keys("TForm1");
+  ASSERT_GE(keys.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 5),
+            (std::vector<std::string>{"Left", "Top", "Width", "Height", "Maximized"}));
+  const std::string text = m_ini.Text();
+  EXPECT_NE(text.find("Maximized=0\r\n"
+                      "Time1.Checked=0\r\nPicture1.Checked=1\r\ncboxSIZE.ItemIndex=1\r\n"
+                      "cboxCANEL.ItemIndex=0\r\nPanelItem1.Checked=0\r\nPanelItem2.Checked=0\r\n"
+                      "NCount.Checked=0\r\nNavigator1.Checked=0\r\nseRate.Value=5\r\n"
+                      "cbGamma.Checked=0\r\ncbARU.Checked=0\r\nCheckBox5.Checked=0\r\n"
+                      "CheckBox6.Checked=0\r\nCheckBox7.Checked=0\r\nN2.Checked=1\r\n"
+                      "Chanel1.Checked=0\r\nChanel2.Checked=0\r\nChanel3.Checked=0\r\n"
+                      "Chanel4.Checked=0\r\nQUAD1.Checked=0\r\ncbPIP.Checked=0\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(keys.size(), 26u);
+}
+
+// The state a named control of the main window shows: a check as 1 or 0, a
+// combo's index, a spin box's value.
+int ShownValue(const QWidget& form, const char* name) {
+  const QString object = QString::fromLatin1(name);
+  if (const auto* action = form.findChild<QAction*>(object)) return action->isChecked();
+  if (const auto* box = form.findChild<QCheckBox*>(object)) return box->isChecked();
+  if (const auto* combo = form.findChild<QComboBox*>(object)) return combo->currentIndex();
+  if (const auto* spin = form.findChild<QSpinBox*>(object)) return spin->value();
+  ADD_FAILURE() << "no control " << name;
+  return -1;
+}
+
+TEST_F(Settings, WindowStoreKeysMissingOutOfRangeOrFollowingAnotherKeyRestoreSo) {
+  const struct {
+    const char* ini;
+    const char* control;
+    int shown;
+  } cases[] = {
+      {"", "cboxSIZE", 1},
+      {"[TForm1]\ncboxSIZE.ItemIndex=4\n", "cboxSIZE", 4},
+      {"[TForm1]\ncboxSIZE.ItemIndex=5\n", "cboxSIZE", 1},
+      {"[TForm1]\ncboxCANEL.ItemIndex=6\n", "cboxCANEL", 0},
+      {"[TForm1]\ncboxCANEL.ItemIndex=2\n", "Chanel2", 1},
+      {"[TForm1]\ncboxCANEL.ItemIndex=2\n", "N2", 0},
+      {"[TForm1]\nseRate.Value=\n", "seRate", 5},
+      {"[TForm1]\nseRate.Value=0\n", "seRate", 1},
+      {"[TForm1]\ncbGamma.Checked=2\n", "cbGamma", 1},
+      {"[TForm1]\ncbGamma.Checked=on\n", "cbGamma", 0},
+      {"[TForm1]\nCheckBox7.Checked=1\n", "CheckBox7", 1},
+      {"[TForm1]\ncbPIP.Checked=1\n", "cbPIP", 1},
+      {"[TForm1]\nNCount.Checked=1\n", "NCount", 1},
+      // These checks follow another key, whatever their own says: the camera
+      // items the camera combo, "Time" and "Picture" `UnPuck`, the panel items
+      // `PBShow`, and the navigator stays off while there is none to show.
+      {"[TForm1]\nQUAD1.Checked=1\nN2.Checked=0\n", "QUAD1", 0},
+      {"[TForm1]\nQUAD1.Checked=1\nN2.Checked=0\n", "N2", 1},
+      {"[TForm1]\nTime1.Checked=1\nPicture1.Checked=0\n", "Picture1", 1},
+      {"[TForm1]\nPanelItem1.Checked=1\nPanelItem2.Checked=1\n", "PanelItem2", 0},
+      {"[TForm1]\nNavigator1.Checked=1\n", "Navigator1", 0},
+      {"[TForm1]\nNavigator1.Checked=1\n", "NavigatorButton", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ini) + " " + c.control);
+    m_ini = IniFile::Parse(c.ini);
+    TForm1& form = MakeForm();
+    EXPECT_EQ(ShownValue(form, c.control), c.shown);
+    DestroyForm();
+  }
+}
+
 TEST_F(Settings, BrokenValuesFallBackToTheDefaults) {
   m_ini = IniFile::Parse(
       "[AviSave]\nPBShow=yes\nUnPuck=\n"
