@@ -51,11 +51,7 @@ std::vector<RemovableDevice> FindRemovableDevices(const DeviceRoots& roots) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(block_dir, ec)) {
     const std::string name = entry.path().filename().string();
-    // Loop, RAM, device-mapper and optical devices never hold a recorder card.
-    if (name.rfind("loop", 0) == 0 || name.rfind("ram", 0) == 0 || name.rfind("dm-", 0) == 0 ||
-        name.rfind("sr", 0) == 0 || name.rfind("zram", 0) == 0)
-      continue;
-    if (!IsRemovable(roots, entry.path(), name)) continue;
+    if (!IsRemovableDisk(name, roots)) continue;
     RemovableDevice device;
     device.name = name;
     device.path = (fs::path(roots.dev) / name).string();
@@ -70,6 +66,17 @@ std::vector<RemovableDevice> FindRemovableDevices(const DeviceRoots& roots) {
   std::sort(devices.begin(), devices.end(),
             [](const RemovableDevice& a, const RemovableDevice& b) { return a.name < b.name; });
   return devices;
+}
+
+bool IsRemovableDisk(const std::string& name, const DeviceRoots& roots) {
+  // Loop, RAM, device-mapper and optical devices never hold a recorder card.
+  if (name.empty() || name.rfind("loop", 0) == 0 || name.rfind("ram", 0) == 0 ||
+      name.rfind("dm-", 0) == 0 || name.rfind("sr", 0) == 0 || name.rfind("zram", 0) == 0)
+    return false;
+  const fs::path block = fs::path(roots.sysfs) / "block" / name;
+  std::error_code ec;
+  if (!fs::is_directory(block, ec)) return false;
+  return IsRemovable(roots, block, name);
 }
 
 std::optional<std::string> WholeDeviceForPath(const std::string& path, const DeviceRoots& roots) {

@@ -22,11 +22,18 @@ struct DeviceRoots {
   std::string sysfs = "/sys";
   std::string udev_data = "/run/udev/data";
   std::string dev = "/dev";
+  /// Where the mount table (self/mountinfo) and the swap list (swaps) live.
+  std::string proc = "/proc";
 };
 
 /// Whole disks that are removable: the kernel's removable flag, an MMC/SD
 /// device, or udev marking it an SD card or hot-pluggable. Sorted by name.
 std::vector<RemovableDevice> FindRemovableDevices(const DeviceRoots& roots = {});
+
+/// Whether the whole disk `name` (a kernel name such as "sdb") counts as
+/// removable by the rule FindRemovableDevices lists with. Loop, RAM,
+/// device-mapper and optical devices never do.
+bool IsRemovableDisk(const std::string& name, const DeviceRoots& roots = {});
 
 /// The whole-disk device node that holds the file system of `path` (a folder
 /// on a mounted card), or nothing when it is not on a block device.

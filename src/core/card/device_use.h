@@ -1,0 +1,52 @@
+#pragma once
+// What a whole disk is used for right now: which of its partitions (and the
+// mapped or RAID devices built on them) are mounted where, and whether it
+// holds the running system (the root, /boot, /usr or /var file system, or
+// swap). Read from sysfs, the mount table and the swap list, so that a card
+// tool never writes over a disk the system or a mounted file system uses.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/platform/removable_drives.h"
+
+namespace wq {
+
+/// A file system mounted from the disk or from a device built on it.
+struct MountedFilesystem {
+  std::string device;       ///< kernel name of the mounted device, e.g. "sdb1"
+  std::string mount_point;  ///< where it is mounted, e.g. "/media/user/CARD"
+};
+
+struct DeviceUse {
+  std::string name;  ///< kernel name of the whole disk, e.g. "sdb"
+  std::string path;  ///< its device node, e.g. "/dev/sdb"
+  bool removable = false;
+  /// What of the running system it holds, one short English line each
+  /// ("/ is mounted from sda2", "swap on sda3").
+  std::vector<std::string> system_uses;
+  /// Every file system mounted from it, in the mount table's order.
+  std::vector<MountedFilesystem> mounts;
+};
+
+/// Examines the whole disk `name` under `roots`.
+DeviceUse ExamineDevice(const std::string& name, const DeviceRoots& roots = {});
+
+/// The kernel name of the whole disk whose device node `path` is (a
+/// partition's node gives its disk), or empty when `path` is no block device.
+std::string WholeDiskName(const std::string& path, const DeviceRoots& roots = {});
+
+/// Unmounts every file system of `use` with the system's unmount call, the
+/// ones mounted last first; UnmountError at the first that stays mounted.
+void UnmountWithSystemCall(const DeviceUse& use);
+
+/// A file system could not be unmounted.
+class UnmountError : public std::runtime_error {
+ public:
+  UnmountError(const std::string& mount_point, int error_number);
+  std::string mount_point;
+  int error_number;
+};
+
+}  // namespace wq
