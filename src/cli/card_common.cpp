@@ -1,0 +1,82 @@
+#include "cli/card_common.h"
+
+#include <cstdio>
+
+#include "core/card/device_use.h"
+
+namespace wqtool {
+
+const char* const kCardTargetHelp =
+    "TARGET is a card's block device (/dev/sdX, /dev/mmcblkN; a partition or a\n"
+    "folder on a mounted card stands for its whole device) or an image file\n"
+    "standing for a card: an existing image keeps its size and every byte after\n"
+    "what is written, a new image file holds what is written. A device that the\n"
+    "kernel does not report removable, or that holds the running system (root,\n"
+    "/boot, swap), is refused with \"DRIVE not removable!\" and the reason; a\n"
+    "device with mounted file systems is refused unless --unmount is given.\n"
+    "Writing to a device needs write access to it (see the README: the disk\n"
+    "group or a udev rule).\n"
+    "\n"
+    "  --unmount       unmount the device's file systems first (needs the right\n"
+    "                  to unmount them, usually root; else unmount them with\n"
+    "                  'udisksctl unmount -b /dev/sdX1' first)\n";
+
+namespace {
+
+void PrintRefusal(const wq::CardRefusal& refusal) {
+  using Kind = wq::CardRefusalKind;
+  if (refusal.kind == Kind::NotRemovable || refusal.kind == Kind::SystemDevice)
+    std::fputs("DRIVE not removable!\n", stderr);
+  std::fprintf(stderr, "wqtool card: %s: %s", refusal.target.c_str(), refusal.reason.c_str());
+  if (refusal.kind == Kind::Mounted) std::fputs(" (give --unmount to unmount them first)", stderr);
+  std::fputs("; nothing written\n", stderr);
+}
+
+}  // namespace
+
+void PrintCardWriteError(const wq::CardWriteError& error) {
+  std::fprintf(stderr, "wqtool card: %s", error.what());
+  if (error.PermissionDenied())
+    std::fputs(" (no permission to write it: see the README on giving a user rights to a card)",
+               stderr);
+  std::fputc('\n', stderr);
+}
+
+std::unique_ptr<wq::CardWriter> OpenCardTarget(const std::string& target, bool unmount,
+                                               const std::string& source) {
+  try {
+    wq::CardTargetInfo info = wq::ResolveCardTarget(target);
+    wq::CheckNotSource(info, source);
+    wq::CheckCardTarget(info, unmount);
+    if (info.device && !info.use.mounts.empty()) {
+      try {
+        wq::UnmountWithSystemCall(info.use);
+      } catch (const wq::UnmountError& error) {
+        std::fprintf(stderr, "wqtool card: %s; nothing written\n", error.what());
+        return nullptr;
+      }
+      std::fprintf(stderr, "unmounted the file systems of %s\n", info.path.c_str());
+      // Written only once nothing of it is mounted any more.
+      info.use = wq::ExamineDevice(info.use.name);
+      wq::CheckCardTarget(info);
+    }
+    return std::make_unique<wq::CardWriter>(info);
+  } catch (const wq::CardRefusal& refusal) {
+    PrintRefusal(refusal);
+  } catch (const wq::CardWriteError& error) {
+    PrintCardWriteError(error);
+  }
+  return nullptr;
+}
+
+bool CloseCardTarget(wq::CardWriter& card) {
+  try {
+    card.Close();
+    return true;
+  } catch (const wq::CardWriteError& error) {
+    PrintCardWriteError(error);
+    return false;
+  }
+}
+
+}  // namespace wqtool
