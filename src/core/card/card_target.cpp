@@ -28,6 +28,12 @@ std::string MountList(const DeviceUse& use) {
   return Join(lines);
 }
 
+std::string SystemList(const DeviceUse& use) {
+  std::vector<std::string> lines;
+  for (const SystemUse& part : use.system_uses) lines.push_back(part.Text());
+  return Join(lines);
+}
+
 CardTargetInfo DeviceTarget(const std::string& disk, const DeviceRoots& roots) {
   CardTargetInfo info;
   info.device = true;
@@ -82,7 +88,7 @@ void CheckCardTarget(const CardTargetInfo& info, bool mounted_allowed) {
                       "the kernel does not report it removable (a fixed disk)", use);
   if (!use.system_uses.empty())
     throw CardRefusal(CardRefusalKind::SystemDevice, info.path,
-                      "it holds the running system: " + Join(use.system_uses), use);
+                      "it holds the running system: " + SystemList(use), use);
   if (!mounted_allowed && !use.mounts.empty())
     throw CardRefusal(CardRefusalKind::Mounted, info.path,
                       "file systems of it are mounted: " + MountList(use), use);

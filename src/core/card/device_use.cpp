@@ -121,7 +121,7 @@ void ReadMounts(const DeviceRoots& roots, const DeviceSet& set, DeviceUse& use) 
     if (name.empty()) continue;
     point = Unescape(point);
     use.mounts.push_back({name, point});
-    if (IsSystemMountPoint(point)) use.system_uses.push_back(point + " is mounted from " + name);
+    if (IsSystemMountPoint(point)) use.system_uses.push_back({false, name, point});
   }
 }
 
@@ -140,11 +140,15 @@ void ReadSwaps(const DeviceRoots& roots, const DeviceSet& set, DeviceUse& use) {
       struct stat st {};
       if (::stat(file.c_str(), &st) == 0 && set.numbers.count(Numbers(st.st_dev))) name = file;
     }
-    if (!name.empty()) use.system_uses.push_back("swap on " + name);
+    if (!name.empty()) use.system_uses.push_back({true, name, {}});
   }
 }
 
 }  // namespace
+
+std::string SystemUse::Text() const {
+  return swap ? "swap on " + device : mount_point + " is mounted from " + device;
+}
 
 UnmountError::UnmountError(const std::string& point, int number)
     : std::runtime_error("cannot unmount " + point + ": " + std::strerror(number)),

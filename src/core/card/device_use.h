@@ -19,13 +19,22 @@ struct MountedFilesystem {
   std::string mount_point;  ///< where it is mounted, e.g. "/media/user/CARD"
 };
 
+/// A part of the running system the disk holds: a file system mounted at a
+/// system place (the root, /boot, /usr, /var), or swap.
+struct SystemUse {
+  bool swap = false;
+  std::string device;       ///< kernel name (or swap file) it lives on
+  std::string mount_point;  ///< where it is mounted; empty for swap
+  /// "/ is mounted from sda2", "swap on sda3".
+  std::string Text() const;
+};
+
 struct DeviceUse {
   std::string name;  ///< kernel name of the whole disk, e.g. "sdb"
   std::string path;  ///< its device node, e.g. "/dev/sdb"
   bool removable = false;
-  /// What of the running system it holds, one short English line each
-  /// ("/ is mounted from sda2", "swap on sda3").
-  std::vector<std::string> system_uses;
+  /// What of the running system it holds.
+  std::vector<SystemUse> system_uses;
   /// Every file system mounted from it, in the mount table's order.
   std::vector<MountedFilesystem> mounts;
 };
