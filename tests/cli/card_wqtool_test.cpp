@@ -49,8 +49,7 @@ TEST(WqtoolCard, InitWritesTheUnitsOfTheLayout) {
   auto r = RunWqtool("card init '" + image + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(ReadFile(image) == InitialisedStart(true));
-  EXPECT_NE(r.out.find("wrote 17 initialisation Units of 43520 bytes"), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("wrote 17 initialisation Units of 43520 bytes"), std::string::npos) << r.out;
 
   // An existing image keeps its size and what lies after the Units.
   const auto old = OldCard(InitialisedStart(false).size() + 70000);

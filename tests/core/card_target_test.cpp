@@ -169,9 +169,7 @@ TEST_F(CardTarget, WhatIsNoCardIsRefused) {
   // on no block device the kernel lists.
   const fs::path folder = root / "plain";
   fs::create_directories(folder);
-  const struct {
-    std::string target;
-  } cases[] = {{folder.string()}, {"/dev/null"}};
+  const struct { std::string target; } cases[] = {{folder.string()}, {"/dev/null"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     try {

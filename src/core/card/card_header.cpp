@@ -17,7 +17,8 @@ constexpr int kHeaderWords = 11;
 FrameHeader InitialisationHeader(bool unpacked) {
   FrameHeader header;
   header.bytes().fill(0xFF);
-  header.SetFlags(static_cast<std::uint8_t>(kInitialisationFlags | (unpacked ? flag::kUnpacked : 0)));
+  header.SetFlags(
+      static_cast<std::uint8_t>(kInitialisationFlags | (unpacked ? flag::kUnpacked : 0)));
   header.SealCrc();
   return header;
 }

@@ -44,14 +44,30 @@ CardTargetInfo DeviceTarget(const std::string& disk, const DeviceRoots& roots) {
 
 }  // namespace
 
-CardRefusal::CardRefusal(CardRefusalKind k, const std::string& t, const std::string& r,
-                         DeviceUse u)
+CardRefusal::CardRefusal(CardRefusalKind k, const std::string& t, const std::string& r, DeviceUse u)
     : std::runtime_error(t + ": " + r), kind(k), target(t), reason(r), use(std::move(u)) {}
 
-CardWriteError::CardWriteError(const std::string& p, const std::string& action, int number)
-    : std::runtime_error("cannot " + action + " " + p + ": " +
+namespace {
+
+const char* StepText(CardWriteStep step) {
+  switch (step) {
+    case CardWriteStep::Open:
+      return "open for writing";
+    case CardWriteStep::Write:
+      return "write to";
+    case CardWriteStep::Close:
+      return "finish writing to";
+  }
+  return "";
+}
+
+}  // namespace
+
+CardWriteError::CardWriteError(const std::string& p, CardWriteStep s, int number)
+    : std::runtime_error(std::string("cannot ") + StepText(s) + " " + p + ": " +
                          (number != 0 ? std::strerror(number) : "the system took no bytes")),
       path(p),
+      step(s),
       error_number(number) {}
 
 bool CardWriteError::PermissionDenied() const {
@@ -61,13 +77,14 @@ bool CardWriteError::PermissionDenied() const {
 CardTargetInfo ResolveCardTarget(const std::string& target, const DeviceRoots& roots) {
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0) {
-    if (errno != ENOENT) throw CardWriteError(target, "open", errno);
+    if (errno != ENOENT) throw CardWriteError(target, CardWriteStep::Open, errno);
     return {target, false, {}};  // a new image file
   }
   if (S_ISREG(st.st_mode)) return {target, false, {}};
   if (S_ISDIR(st.st_mode)) {
     const auto device = WholeDeviceForPath(target, roots);
-    if (!device) throw CardRefusal(CardRefusalKind::NotACard, target, "the folder is on no block device");
+    if (!device)
+      throw CardRefusal(CardRefusalKind::NotACard, target, "the folder is on no block device");
     return DeviceTarget(fs::path(*device).filename().string(), roots);
   }
   if (S_ISBLK(st.st_mode)) {
@@ -124,13 +141,13 @@ CardWriter::CardWriter(const CardTargetInfo& info) : m_path(info.path) {
       }
     }
   }
-  if (m_fd < 0) throw CardWriteError(m_path, "open for writing", errno);
+  if (m_fd < 0) throw CardWriteError(m_path, CardWriteStep::Open, errno);
   const off_t size = ::lseek(m_fd, 0, SEEK_END);
   if (size < 0) {
     const int error = errno;
     ::close(m_fd);
     m_fd = -1;
-    throw CardWriteError(m_path, "take the size of", error);
+    throw CardWriteError(m_path, CardWriteStep::Open, error);
   }
   m_capacity = size;
 }
@@ -140,16 +157,16 @@ CardWriter::~CardWriter() {
 }
 
 void CardWriter::Write(const void* data, std::size_t size) {
-  if (m_fd < 0) throw CardWriteError(m_path, "write to", EBADF);
+  if (m_fd < 0) throw CardWriteError(m_path, CardWriteStep::Write, EBADF);
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pwrite(m_fd, bytes + done, size - done, m_written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw CardWriteError(m_path, "write to", errno);
+      throw CardWriteError(m_path, CardWriteStep::Write, errno);
     }
-    if (n == 0) throw CardWriteError(m_path, "write to", 0);
+    if (n == 0) throw CardWriteError(m_path, CardWriteStep::Write, 0);
     done += static_cast<std::size_t>(n);
     m_written += n;
   }
@@ -162,8 +179,8 @@ void CardWriter::Close() {
   // A card is pulled out soon after: what was written must be on it.
   const bool synced = ::fsync(fd) == 0;
   const int sync_error = errno;
-  if (::close(fd) != 0) throw CardWriteError(m_path, "close", errno);
-  if (!synced) throw CardWriteError(m_path, "flush", sync_error);
+  if (::close(fd) != 0) throw CardWriteError(m_path, CardWriteStep::Close, errno);
+  if (!synced) throw CardWriteError(m_path, CardWriteStep::Close, sync_error);
 }
 
 }  // namespace wq

@@ -43,12 +43,16 @@ class CardRefusal : public std::runtime_error {
   DeviceUse use;
 };
 
+/// What was being done with the target when the system refused.
+enum class CardWriteStep { Open, Write, Close };
+
 /// The target could not be opened, written or closed; `error_number` is the
 /// system's errno (0 when the system gave none).
 class CardWriteError : public std::runtime_error {
  public:
-  CardWriteError(const std::string& path, const std::string& action, int error_number);
+  CardWriteError(const std::string& path, CardWriteStep step, int error_number);
   std::string path;
+  CardWriteStep step;
   int error_number;
   /// The system refused for lack of rights (EACCES, EPERM).
   bool PermissionDenied() const;
@@ -92,9 +96,7 @@ class CardWriter {
   bool Bounded() const { return m_capacity >= 0; }
   std::int64_t Capacity() const { return m_capacity; }
   /// `bytes` more fit behind what was written.
-  bool Fits(std::int64_t bytes) const {
-    return !Bounded() || m_written + bytes <= m_capacity;
-  }
+  bool Fits(std::int64_t bytes) const { return !Bounded() || m_written + bytes <= m_capacity; }
 
   /// Writes `size` bytes behind what was written; CardWriteError when the
   /// system refuses them.

@@ -5,7 +5,6 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace wq {
 
@@ -32,7 +32,9 @@ std::string ReadLine(const fs::path& file) {
 // The mount table and the swap list write blanks, tabs, newlines and
 // backslashes in names as three octal digits after a backslash.
 std::string Unescape(const std::string& text) {
-  auto octal = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '7'; };
+  auto octal = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '7';
+  };
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
@@ -51,7 +53,7 @@ std::string Unescape(const std::string& text) {
 struct DeviceSet {
   std::set<std::string> names;
   std::map<std::string, std::string> numbers;  // "major:minor" -> kernel name
-  std::set<std::string> mapper_names;  // the names under /dev/mapper
+  std::set<std::string> mapper_names;          // the names under /dev/mapper
 };
 
 void AddWithHolders(const DeviceRoots& roots, const fs::path& folder, const std::string& name,
