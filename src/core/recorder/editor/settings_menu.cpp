@@ -6,6 +6,7 @@
 #include "core/recorder/editor/row_rendering.h"
 #include "core/recorder/editor/text_row_codes.h"
 #include "core/recorder/editor/value_steps.h"
+#include "core/recorder/editor/zone_grid.h"
 
 namespace wq {
 namespace {
@@ -174,7 +175,7 @@ MenuAction SettingsMenu::StepCurrent() {
       // A 2-channel recorder's motion channel only ever steps upward.
       channel = channels == 2 ? Wrap(channel, 1, 0, 1) : Wrap(channel, StepDelta(up), 0, 3);
       m_exchanges.SelectChannel(channel);
-      m_exchanges.ReadZones();
+      ReadZones();
       break;
     case item::kInput: return StepInput();
     case item::kZoneForm: return MenuAction::OpenZoneEditor;
@@ -201,6 +202,14 @@ MenuAction SettingsMenu::StepInput() {
   return MenuAction::Stepped;
 }
 
+void SettingsMenu::ReadZones() {
+  m_exchanges.ReadZones();
+  // Offline the stores of channels 1 and 2 stand for the recorder's maps.
+  // Without this a channel stepped through would get the map of the channel
+  // before it when its zones are sent on.
+  if (m_description.offline) LoadZonesFromStore(m_block, m_editor.current_channel);
+}
+
 void SettingsMenu::SelectRowWithCode(RowKind kind, int code) {
   const auto defs = VisibleDefs(m_state.group);
   m_selected = -1;
@@ -219,7 +228,7 @@ MenuAction SettingsMenu::OpenGroup(MenuGroup group) {
   group = GroupOpenedBy(static_cast<int>(group == MenuGroup::Speed ? MenuGroup::Alarm : group),
                         variant, m_state.input == SpeedInput(variant));
   if (m_text.HasSelection()) LeaveTextRow();
-  if (group == MenuGroup::Motion) m_exchanges.ReadZones();
+  if (group == MenuGroup::Motion) ReadZones();
   m_state.group = group;
   m_selected = -1;
   Render();

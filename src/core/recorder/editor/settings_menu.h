@@ -124,7 +124,8 @@ class SettingsMenu {
   /// Opens `group` as its main-menu row would (substitutions applied: asking
   /// for ДТ.АЛАРМ at the speed input gives ДТ.СКОРОСТИ, row 6 on WQ-GSM gives
   /// АЛАРМ ВЫХОД). Opening ДТ.ДВИЖЕНИЯ first reads the zones of the current
-  /// channel. E-mail opens over СВЯЗЬ.
+  /// channel (offline: from the store of channel 1 or 2, as the channel row
+  /// does after each step). E-mail opens over СВЯЗЬ.
   MenuAction OpenGroup(MenuGroup group);
   /// Leaves the group shown: ДТ.ДВИЖЕНИЯ sends its zones first; the main menu
   /// shows with the group's row selected.
@@ -158,6 +159,7 @@ class SettingsMenu {
   void SelectMainRowOf(MenuGroup group);
   void SelectRowWithCode(RowKind kind, int code);
   void LeaveTextRow();
+  void ReadZones();
 
   RecorderDescription& m_description;
   SettingsBlock& m_block;
