@@ -4,6 +4,8 @@
 
 #include "core/export/avi_writer.h"
 #include "core/export/block_walk.h"
+#include "core/export/mp4_cue.h"
+#include "core/export/mp4_writer.h"
 #include "core/player/playback_engine.h"
 #include "core/player/read_step.h"
 #include "core/recording/source.h"
@@ -31,12 +33,62 @@ class ExportingMark {
   bool m_set;
 };
 
+// The writer the frames go to, whatever the container.
+class FrameTarget {
+ public:
+  virtual ~FrameTarget() = default;
+  virtual bool Ready() const = 0;
+  virtual const AviError& Error() const = 0;
+  /// Writes `frame` as the next frame; `header` is the last picture's.
+  virtual std::uint32_t Add(ConstPictureView frame, const FrameHeader& header) = 0;
+  virtual std::uint32_t Close() = 0;
+  virtual int Frames() const = 0;
+};
+
+class AviTarget final : public FrameTarget {
+ public:
+  explicit AviTarget(const AviStreamOptions& options) : m_writer(options) {}
+  TAviWriter& Writer() { return m_writer; }
+  bool Ready() const override { return m_writer.Ready(); }
+  const AviError& Error() const override { return m_writer.Error(); }
+  std::uint32_t Add(ConstPictureView frame, const FrameHeader&) override {
+    return m_writer.AddFrame(m_writer.Frames(), frame);
+  }
+  std::uint32_t Close() override { return m_writer.Close(); }
+  int Frames() const override { return m_writer.Frames(); }
+
+ private:
+  TAviWriter m_writer;
+};
+
+// Each MP4 frame carries the titles of its picture as its subtitle.
+class Mp4Target final : public FrameTarget {
+ public:
+  Mp4Target(const Mp4StreamOptions& options, const CueView& view)
+      : m_writer(options), m_view(view) {}
+  bool Ready() const override { return m_writer.Ready(); }
+  const AviError& Error() const override { return m_writer.Error(); }
+  std::uint32_t Add(ConstPictureView frame, const FrameHeader& header) override {
+    BuildMp4Cue(m_cue, m_texts, header, m_view);
+    return m_writer.AddFrame(frame, m_cue);
+  }
+  std::uint32_t Close() override { return m_writer.Close(); }
+  int Frames() const override { return m_writer.Frames(); }
+
+ private:
+  Mp4Writer m_writer;
+  CueView m_view;
+  TitleTexts m_texts;
+  std::string m_cue;
+};
+
 // One export run: the frame picture, the writer and the compose toggle.
 class AviRun {
  public:
   AviRun(PlaybackEngine& engine, AviExportHost& host, const AviExportSettings& settings)
       : m_engine(engine), m_host(host), m_settings(settings) {
     m_result.handler = settings.handler;
+    m_result.mp4_quality = settings.mp4_quality;
   }
 
   // Sizes the picture areas and the frame picture to the parameters, warns
@@ -53,6 +105,8 @@ class AviRun {
     }
     if (!IsStandardAviSize(p.width, p.height)) m_host.Warn(kNonStandardSizeWarning);
 
+    if (m_settings.container == VideoContainer::Mp4) return BeginMp4();
+
     AviStreamOptions options;
     options.file_name = p.file_name;
     options.width = p.width;
@@ -63,8 +117,10 @@ class AviRun {
     options.handler = m_settings.handler;
     options.protected_path = m_engine.Source().Path();
     options.riff_limit = m_settings.riff_limit;
-    m_writer = std::make_unique<TAviWriter>(options);
-    if (!m_writer->Ready()) return Report();
+    auto avi = std::make_unique<AviTarget>(options);
+    TAviWriter& writer = avi->Writer();
+    m_writer = std::move(avi);
+    if (!writer.Ready()) return Report();
 
     if (p.compression) {
       std::int32_t handler = m_settings.handler;
@@ -72,13 +128,13 @@ class AviRun {
         const std::optional<std::int32_t> chosen = m_host.ChooseCompressor(handler);
         if (!chosen) {
           // Cancelled: the file stays, without frames.
-          m_writer->Cancel();
+          writer.Cancel();
           return false;
         }
         handler = *chosen;
         m_result.handler = handler;
       }
-      if (m_writer->Compress(handler) != 0) return Report();
+      if (writer.Compress(handler) != 0) return Report();
     }
     m_result.ready = true;
     return true;
@@ -103,6 +159,35 @@ class AviRun {
     m_toggle = !m_toggle;
   }
 
+  // The quality is asked before the file is touched: a cancel leaves
+  // everything as it was.
+  bool BeginMp4() {
+    const TAviProperty& p = m_settings.property;
+    int quality = m_settings.mp4_quality;
+    if (m_settings.show_compressor_dialog) {
+      const std::optional<int> chosen = m_host.ChooseMp4Quality(quality);
+      if (!chosen) return false;
+      quality = *chosen;
+    }
+    m_result.mp4_quality = quality;
+    Mp4StreamOptions options;
+    options.file_name = p.file_name;
+    options.width = p.width;
+    options.height = p.height;
+    options.rate = p.rate;
+    options.scale = p.scale;
+    options.quality = quality;
+    options.protected_path = m_engine.Source().Path();
+    CueView view;
+    view.quad = m_engine.MainLayout() == CameraLayout::Quad;
+    view.counter_view = m_settings.counter_view;
+    view.ll_view = m_settings.ll_view;
+    m_writer = std::make_unique<Mp4Target>(options, view);
+    if (!m_writer->Ready()) return Report();
+    m_result.ready = true;
+    return true;
+  }
+
   void Progress() { m_host.Progress(m_engine.Bar().position, m_engine.Bar().maximum); }
 
   AviExportResult Finish(bool walked) {
@@ -112,7 +197,7 @@ class AviRun {
       if (closed != 0 && m_result.error == 0) {
         m_result.error = closed;
         m_result.failure = m_writer->Error();
-        m_result.error_text = std::string(AviErrorText(closed));
+        m_result.error_text = std::string(AviErrorMessage(m_writer->Error()));
         m_host.ShowError(m_result.error_text);
       }
     }
@@ -122,16 +207,16 @@ class AviRun {
 
  private:
   void Add() {
-    if (m_writer->AddFrame(m_writer->Frames(), m_frame.View()) != 0) {
+    if (m_writer->Add(m_frame.View(), m_engine.PictureHeader()) != 0) {
       Report();
       throw EndExport{};
     }
   }
 
   bool Report() {
-    m_result.error = m_writer->ErrorCode();
+    m_result.error = m_writer->Error().code;
     m_result.failure = m_writer->Error();
-    m_result.error_text = m_writer->ErrorText();
+    m_result.error_text = std::string(AviErrorMessage(m_writer->Error()));
     if (!m_result.error_text.empty()) m_host.ShowError(m_result.error_text);
     return false;
   }
@@ -140,7 +225,7 @@ class AviRun {
   AviExportHost& m_host;
   const AviExportSettings& m_settings;
   Surface m_frame;
-  std::unique_ptr<TAviWriter> m_writer;
+  std::unique_ptr<FrameTarget> m_writer;
   AviExportResult m_result;
   bool m_toggle = true;
 };

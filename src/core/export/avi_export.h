@@ -1,12 +1,13 @@
 #pragma once
-// The AVI export: frame records of the open recording, shown through the
-// player's normal show-frame path so that each AVI frame is exactly the
-// picture the main window presents (layout, adjustments, titles), written by
-// TAviWriter. Two entry points: the block export (the marked block, or the
-// whole recording) and the clip export (the selected clips, `Step` frame
-// records each, into one file). Both run on the caller's thread, pumping
-// messages once per Unit through the read step, and end early on the search
-// stop flag with a complete file of what was written.
+// The video export (AVI, or MP4 when the settings ask for it): frame records
+// of the open recording, shown through the player's normal show-frame path
+// so that each frame is exactly the picture the main window presents
+// (layout, adjustments, titles), written by TAviWriter or Mp4Writer. Two
+// entry points: the block export (the marked block, or the whole recording)
+// and the clip export (the selected clips, `Step` frame records each, into
+// one file). Both run on the caller's thread, pumping messages once per
+// Unit through the read step, and end early on the search stop flag with a
+// complete file of what was written.
 //
 // The windows around it stay thin: the dialog builds an AviExportSettings
 // (avi_property.h has the rules), the host answers the few questions below,
@@ -20,6 +21,7 @@
 
 #include "core/export/avi_property.h"
 #include "core/export/avi_writer.h"
+#include "core/export/mp4_settings.h"
 #include "core/player/surface.h"
 
 namespace wq {
@@ -56,10 +58,21 @@ class AviExportHost {
   /// nothing when the user cancelled. Asked only when compression is on and
   /// the dialog is to be shown.
   virtual std::optional<std::int32_t> ChooseCompressor(std::int32_t handler) { return handler; }
+  /// The codec dialog of an MP4 export ("H.264 (MP4)"): offered `quality`,
+  /// returns the quality chosen (1..100), or nothing when the user
+  /// cancelled. Asked before the file is touched, when the dialog is to be
+  /// shown.
+  virtual std::optional<int> ChooseMp4Quality(int quality) { return quality; }
 
   /// After every step: the main progress bar's position and maximum, in
   /// Units (the batch mode copies it into the floating panel's seek bar).
   virtual void Progress(std::int64_t /*position*/, std::int64_t /*maximum*/) {}
+};
+
+/// The file the frames go into.
+enum class VideoContainer {
+  Avi,  ///< the AVI writer (TAviWriter)
+  Mp4,  ///< H.264 in MP4 with the titles as a subtitle track (Mp4Writer)
 };
 
 /// What an export is run with.
@@ -78,6 +91,16 @@ struct AviExportSettings {
   std::int32_t block_end = 0;
   /// Size at which the writer begins a new RIFF (tests lower it).
   std::int64_t riff_limit = kAviRiffLimit;
+
+  /// The container; MP4 ignores the pixel format, compression and handler.
+  VideoContainer container = VideoContainer::Avi;
+  /// MP4: the quality 1..100 offered in the codec dialog (or used as it is
+  /// without the dialog).
+  int mp4_quality = kMp4DefaultQuality;
+  /// MP4: the main window's "Счетчик" and `LLView`, which choose the second
+  /// line of each frame's subtitle (see BuildMp4Cue).
+  bool counter_view = false;
+  bool ll_view = true;
 };
 
 /// How an export ended.
@@ -94,6 +117,9 @@ struct AviExportResult {
   /// The codec chosen (store it into `Handler`): the offered one unless the
   /// codec dialog chose another; unchanged when the dialog was cancelled.
   std::int32_t handler = 0;
+  /// MP4: the quality used (store it into `Mp4Quality`); unchanged when the
+  /// dialog was cancelled.
+  int mp4_quality = kMp4DefaultQuality;
 };
 
 /// The block export ("Сохранить в формате *.avi" and the batch mode): every

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "core/export/avi_codec.h"
-#include "core/platform/file_identity.h"
+#include "core/export/video_target_file.h"
 
 namespace wq {
 
@@ -190,49 +190,12 @@ TAviWriter::TAviWriter(const AviStreamOptions& options)
     return;
   }
 
-  struct stat st {};
-  const bool exists = ::lstat(o.file_name.c_str(), &st) == 0;
-  if (exists && !S_ISLNK(st.st_mode)) {
-    // What may not be replaced: a read-only file (also one that root could
-    // write), a block device, a pipe or a socket.
-    const bool read_only =
-        S_ISREG(st.st_mode) && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                                ::access(o.file_name.c_str(), W_OK) != 0);
-    if (read_only || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-      m_error.cause = AviCause::TargetRefused;
-      return;
-    }
-  }
-  // The open recording is never deleted or written, whatever the spelling.
-  if (!o.protected_path.empty() && SameFile(o.file_name, o.protected_path)) {
-    Fail(avierr::kFileOpen, AviCause::TargetIsRecording);
+  VideoTargetFile target = OpenVideoTarget(o.file_name, o.protected_path);
+  if (target.fd < 0) {
+    m_error = target.error;
     return;
   }
-  if (exists && S_ISDIR(st.st_mode)) {
-    Fail(avierr::kFileOpen, AviCause::TargetIsFolder, EISDIR);
-    return;
-  }
-
-  int flags = O_WRONLY | O_CLOEXEC;
-  if (exists && S_ISCHR(st.st_mode)) {
-    // A character device (/dev/null ...) is written as it is.
-  } else {
-    if (exists && ::unlink(o.file_name.c_str()) != 0) {
-      Fail(avierr::kFileOpen, AviCause::CannotReplace, errno);
-      return;
-    }
-    flags |= O_CREAT | O_EXCL;
-  }
-  m_fd = ::open(o.file_name.c_str(), flags, 0666);
-  if (m_fd < 0) {
-    const int error = errno;
-    if (error == ENOMEM) {
-      Fail(avierr::kMemory, AviCause::OutOfMemory, error);
-    } else {
-      Fail(avierr::kFileOpen, AviCause::CannotCreate, error);
-    }
-    return;
-  }
+  m_fd = target.fd;
   m_ready = true;
 }
 
