@@ -81,8 +81,8 @@ void MainMenus::BuildSharedActions() {
   SaveCard1 = NamedAction(this, "SaveCard1", QStringLiteral("Сохранить оригинал на карту"));
   SaveBmp1 = NamedAction(this, "SaveBmp1", QStringLiteral("Сохранить кадр *.bmp"));
   SaveGpx1 = NamedAction(this, "SaveGpx1", QStringLiteral("Сохранить GPX файл"));
-  // They are shown while a recording is open; the export commands enable
-  // those the player writes (the card copy stays disabled).
+  // They are shown while a recording is open; the export commands and the
+  // card tools enable them.
   for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setEnabled(false);
 }
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/card/card_commands.h"
 #include "app/clips/clip_list.h"
 #include "app/clips/filter_dialog.h"
 #include "app/common/action_link.h"
@@ -103,6 +104,8 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
   m_exports->BindWindowItems({m_menus->SaveBmp1, m_menus->SaveWq1, m_menus->SaveGpx1,
                               m_menus->SaveAvi1, m_menus->GpsSetup1});
+  (new CardCommands(*this, m_prompts))
+      ->BindItems(findChild<QAction*>(QStringLiteral("InitSD1")), m_menus->SaveCard1);
   RestoreState();
   SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
   ShowPanelControls();
@@ -565,6 +568,14 @@ bool TForm1::OpenRecording(const QString& path, bool disk) {
   }
   if (m_source.IsOpen()) m_last_folder = QFileInfo(path).absolutePath();
   return true;
+}
+
+void TForm1::CloseRecording() {
+  m_source.Close();
+  m_engine->SetRun(false);
+  m_engine->OnSourceOpened();
+  UpdateSourceControls();
+  m_picture->update();
 }
 
 void TForm1::UpdateSourceControls() {

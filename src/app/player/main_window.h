@@ -133,6 +133,9 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// Files dropped on the window: each existing one is opened in turn, in
   /// order; the last one stays open. The block marks are cleared.
   void OpenDroppedFiles(const QStringList& paths);
+  /// Closes the open recording: playback stops and the export items hide
+  /// (the card initialisation starts so).
+  void CloseRecording();
   /// A search, the newest clip search or an export owns the position and the
   /// source: the open commands do nothing meanwhile.
   bool SourceOwned() const;
