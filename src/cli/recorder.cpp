@@ -11,6 +11,8 @@
 #include "cli/common.h"
 #include "cli/json_writer.h"
 #include "cli/recorder_session.h"
+#include "cli/recorder_show.h"
+#include "core/recorder/editor/editor_exchanges.h"
 #include "core/recorder/wqs_file.h"
 
 namespace wqtool {
@@ -34,7 +36,13 @@ constexpr const char* kHelp =
     "  zones --channel N (--read -o FILE | --write FILE)\n"
     "                                 read or send the zone map of channel N (1..4);\n"
     "                                 FILE holds 192 bytes, 0 or 1 per cell\n"
-    "  lock, unlock                   lock or unlock the recorder's buttons\n\n"
+    "  lock, unlock                   lock or unlock the recorder's buttons\n"
+    "  show FILE.wqs [--gps] [--four-state] [--channel N] [--input N] [--json]\n"
+    "                                 print the settings editor's rows for a *.wqs file,\n"
+    "                                 group by group, without a recorder; --gps makes a\n"
+    "                                 WQ-Auto file a WQ-GPS recorder, --four-state sets the\n"
+    "                                 four-state ДУПЛЕТ, --channel and --input (1-based,\n"
+    "                                 default 1) choose the current channel and alarm input\n\n"
     "Simulator options (with --simulated only):\n"
     "  --sim-model HEX          model code (default 0x12)\n"
     "  --sim-text TEXT          model text, 14 characters at most (default \"KTD Time_G 1.0\")\n"
@@ -45,10 +53,11 @@ constexpr const char* kHelp =
     "--trace FILE writes one line per link operation. Errors (\"Не подключено\",\n"
     "\"Потеряна связь с устройством\") go to stderr with exit status 1.\n";
 
-const std::set<std::string> kFlags = {"--simulated", "--json", "--read"};
+const std::set<std::string> kFlags = {"--simulated", "--json", "--read", "--gps", "--four-state"};
 const std::set<std::string> kValued = {
     "--trace", "--sim-model", "--sim-text", "--sim-settings", "--sim-recording", "--sim-fault",
-    "-o",      "--product",   "--channels", "--time",         "--channel",       "--write"};
+    "-o",      "--product",   "--channels", "--time",         "--channel",       "--write",
+    "--input"};
 
 /// Subcommand name and its one file argument, if it takes one.
 void ExpectPositionals(const Args& args, std::size_t count) {
@@ -146,18 +155,10 @@ wq::ClockTime ParseTime(const std::string& text) {
   return t;
 }
 
-wq::ClockTime LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
-}
-
 int RunClock(const Args& args) {
   ExpectPositionals(args, 1);
   const auto text = args.Value("--time");
-  const wq::ClockTime time = text ? ParseTime(*text) : LocalTimeNow();
+  const wq::ClockTime time = text ? ParseTime(*text) : wq::LocalClockNow();
   RecorderSession session(args);
   if (!session.Transfer().SetClock(time)) return session.Fail(RecorderMessage::NotConnected);
   return 0;
@@ -232,6 +233,7 @@ int RunRecorder(int argc, char** argv) {
   if (sub == "zones") return RunZones(args);
   if (sub == "lock") return RunLock(args, true);
   if (sub == "unlock") return RunLock(args, false);
+  if (sub == "show") return RunRecorderShow(args);
   throw UsageError("unknown recorder subcommand '" + sub + "'");
 }
 
