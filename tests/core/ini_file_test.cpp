@@ -136,6 +136,18 @@ TEST(IniFile, LineBreaksInAValueCannotAddKeys) {
   EXPECT_EQ(back.ReadString("AviSave", "AviPath", ""), "/tmp/a [Evil]  key=1");
 }
 
+TEST(IniFile, AWrittenValueIsWhatTheSavedFileReadsBack) {
+  // Reading trims the blanks around a value, so the store keeps a written
+  // value as the next start will read it.
+  for (const char* value : {" padded ", "a line break at the end\n", "\tx\r\n", "  "}) {
+    IniFile ini;
+    ini.WriteString("Navigator", "TileUrl", value);
+    EXPECT_EQ(ini.Value("Navigator", "TileUrl"),
+              IniFile::Parse(ini.Text()).Value("Navigator", "TileUrl"))
+        << value;
+  }
+}
+
 TEST(IniFile, EraseKeyAndSection) {
   IniFile ini = IniFile::Parse("[A]\na=1\nb=2\n[B]\nc=3\n");
   ini.EraseKey("A", "a");

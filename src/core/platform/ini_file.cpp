@@ -34,11 +34,13 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 // A value is one line of the file; a line break inside it would split it.
+// A value as one line, without the blanks around it that reading the file
+// trims, so that the store holds what the saved file will read back.
 std::string OneLine(std::string_view value) {
   std::string line(value);
   std::replace_if(
       line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  return line;
+  return std::string(Trim(line));
 }
 
 }  // namespace
