@@ -1,14 +1,19 @@
 // Arbitrary bytes as a frame record: the header check, every field reader
 // (date-time with its invalid-date error, GPS, distance text, causes) and
-// both front ends of the decoder at every SIMD level the CPU has. The input
-// is repeated to fill a whole record, which lies at the very end of a buffer
-// of its exact size, so that any read past it is caught. Every level must
+// both front ends of the decoder at every SIMD level the CPU has. The first
+// byte chooses the layout and colour as the Flags byte does; the bytes behind
+// it are the record itself, as long as a whole record of that kind (bytes
+// missing at the end stay zero), so the decoder sees any data, not only a
+// repeated pattern. The record lies at the very end of a buffer of its exact
+// size, so that any read past it is caught. Every level must
 // give the scalar reference's bytes; planes persist across inputs as they do
 // across frames.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,14 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool colour = data[0] & wq::flag::kColour;
   const std::size_t bytes = static_cast<std::size_t>(wq::RecordBytes(colour, unpacked));
   auto record = std::make_unique<std::uint8_t[]>(bytes);
-  for (std::size_t i = 0; i < bytes; ++i) record[i] = data[i % size];
+  const std::size_t given = std::min(bytes, size - 1);
+  std::memcpy(record.get(), data + 1, given);
+  std::memset(record.get() + given, 0, bytes - given);
 
   wq::FrameHeader header;
   (void)wq::CheckFrameHeader(record.get(), header);
   ReadFields(header);
   // The header straight from the input bytes too, not only gathered.
   wq::FrameHeader::Bytes raw{};
-  for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = data[i % size];
+  std::memcpy(raw.data(), data + 1, std::min(raw.size(), size - 1));
   ReadFields(wq::FrameHeader(raw));
 
   for (std::size_t i = 0; i < decoders.levels.size(); ++i) {

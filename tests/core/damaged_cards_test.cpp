@@ -64,28 +64,6 @@ std::string ReadText(const std::string& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-// Well-formed UTF-8: each lead byte followed by as many continuation bytes
-// as it announces.
-bool ValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t more = 0;
-    if (lead >= 0xF0 && lead < 0xF8)
-      more = 3;
-    else if (lead >= 0xE0 && lead < 0xF0)
-      more = 2;
-    else if (lead >= 0xC2 && lead < 0xE0)
-      more = 1;
-    else if (lead >= 0x80)
-      return false;
-    if (i + more >= s.size()) return false;
-    for (std::size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += more + 1;
-  }
-  return true;
-}
-
 // The program's windows without windows: the main window's presentation with
 // its titles and status box, rebuilt for every frame shown, and the picture
 // area the AVI export sizes.
@@ -112,7 +90,7 @@ class Windows : public test::StubHost, public AviExportHost {
   void ShowError(std::string_view text) override { errors.emplace_back(text); }
 
   void NoteText(const std::string& text) {
-    if (!ValidUtf8(text) && bad_text.empty()) bad_text = text;
+    if (!test::ValidUtf8(text) && bad_text.empty()) bad_text = text;
   }
 
   Presentation presentation;
@@ -269,7 +247,7 @@ TEST_P(DamagedCards, EveryPassGoesOnAndWritesOnlyWhatItRead) {
   ExportXmlSpreadsheet(xml_out, ClipXmlRows(index, rows), spacing, &source);
   const std::string sheet = ReadText(xml_out);
   EXPECT_EQ(test::XmlProblem(sheet), "");
-  EXPECT_TRUE(ValidUtf8(sheet));
+  EXPECT_TRUE(test::ValidUtf8(sheet));
 
   EXPECT_EQ(w.bad_text, "") << "a text shown for a frame is not UTF-8";
   EXPECT_EQ(FileMd5(input), before) << "the recording read was changed";

@@ -6,7 +6,8 @@
 //    byte, on a Unit boundary, in the recording it was cut from;
 //  - an XML text is well formed (one root element, balanced tags, quoted
 //    attributes, known entities);
-//  - a GPX track is well-formed XML whose points lie on the globe.
+//  - a GPX track is well-formed XML whose points lie on the globe;
+//  - a text shown to the user is well-formed UTF-8.
 
 #include <cctype>
 #include <cmath>
@@ -43,6 +44,28 @@ inline std::string ExportedRecordsProblem(const std::uint8_t* exported, std::siz
     at += length;
   }
   return {};
+}
+
+/// Well-formed UTF-8: each lead byte followed by as many continuation bytes
+/// as it announces.
+inline bool ValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t more = 0;
+    if (lead >= 0xF0 && lead < 0xF8)
+      more = 3;
+    else if (lead >= 0xE0 && lead < 0xF0)
+      more = 2;
+    else if (lead >= 0xC2 && lead < 0xE0)
+      more = 1;
+    else if (lead >= 0x80)
+      return false;
+    if (i + more >= s.size()) return false;
+    for (std::size_t k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += more + 1;
+  }
+  return true;
 }
 
 namespace xml_detail {
