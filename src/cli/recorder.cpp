@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/json_writer.h"
+#include "cli/recorder_live.h"
 #include "cli/recorder_session.h"
 #include "cli/recorder_show.h"
 #include "core/recorder/editor/editor_exchanges.h"
@@ -42,7 +43,9 @@ constexpr const char* kHelp =
     "                                 group by group, without a recorder; --gps makes a\n"
     "                                 WQ-Auto file a WQ-GPS recorder, --four-state sets the\n"
     "                                 four-state ДУПЛЕТ, --channel and --input (1-based,\n"
-    "                                 default 1) choose the current channel and alarm input\n\n"
+    "                                 default 1) choose the current channel and alarm input\n"
+    "  live --frames N -o DIR         the live view: N picture requests, the picture of\n"
+    "                                 request k written as DIR/live-NNNN.bmp (340 x 256)\n\n"
     "Simulator options (with --simulated only):\n"
     "  --sim-model HEX          model code (default 0x12)\n"
     "  --sim-text TEXT          model text, 14 characters at most (default \"KTD Time_G 1.0\")\n"
@@ -57,7 +60,8 @@ const std::set<std::string> kFlags = {"--simulated", "--json", "--read", "--gps"
 const std::set<std::string> kValued = {
     "--trace", "--sim-model", "--sim-text", "--sim-settings", "--sim-recording", "--sim-fault",
     "-o",      "--product",   "--channels", "--time",         "--channel",       "--write",
-    "--input"};
+    "--input",
+    "--frames"};
 
 /// Subcommand name and its one file argument, if it takes one.
 void ExpectPositionals(const Args& args, std::size_t count) {
@@ -234,13 +238,14 @@ int RunRecorder(int argc, char** argv) {
   if (sub == "lock") return RunLock(args, true);
   if (sub == "unlock") return RunLock(args, false);
   if (sub == "show") return RunRecorderShow(args);
+  if (sub == "live") return RunRecorderLive(args);
   throw UsageError("unknown recorder subcommand '" + sub + "'");
 }
 
 }  // namespace
 
 WQTOOL_COMMAND("recorder",
-               "the recorder's settings, clock, zones and buttons over USB (or simulated)",
+               "the recorder's settings, clock, zones, buttons and live view over USB (or simulated)",
                RunRecorder);
 
 }  // namespace wqtool

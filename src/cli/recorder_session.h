@@ -48,6 +48,7 @@ class RecorderSession {
   PrintingUi ui;
 
   wq::SettingsTransfer& Transfer() { return *m_transfer; }
+  wq::RecorderLink& Link() { return *m_link; }
   /// Prints the error line for a failed exchange and returns exit status 1.
   int Fail(wq::RecorderMessage fallback);
 
