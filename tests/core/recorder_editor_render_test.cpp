@@ -51,6 +51,7 @@ TEST(RecorderEditorRender, ValueRowsOfTheTwoChannelLayout) {
       {G, L2, 0, 0, 45, 1, MenuGroup::Guard, 1, "ОСН.КАНАЛ        2"},
       {G, L2, 0, 0, 45, 2, MenuGroup::Guard, 1, "ОСН.КАНАЛ      ВСЕ"},
       {G, L2, 0, 0, 45, 3, MenuGroup::Guard, 1, "ОСН.КАНАЛ      ВСЕ"},
+      {G, L2, 0, 0, 45, 4, MenuGroup::Guard, 1, "ОСН.КАНАЛ        5"},  // bit 1 clear
       {G, L2, 0, 0, 46, 0, MenuGroup::Guard, 2, "ДУПЛЕТ           -"},
       {G, L2, 0, 0, 46, 7, MenuGroup::Guard, 2, "ДУПЛЕТ           +"},
       {G, L2, 0, 0, 48, 1, MenuGroup::Guard, 3, "GSM         ВСЕГДА"},
@@ -152,6 +153,7 @@ TEST(RecorderEditorRender, ValueRowsOfTheFourChannelLayout) {
       {G, L4, 0, 7, 72, 9, MenuGroup::Alarm, 17, "ОЖИДАНИЕ      9:00"},
       {G, L4, 0, 0, 59, 3, MenuGroup::Guard, 1, "ОСН.КАНАЛ        4"},
       {G, L4, 0, 0, 59, 4, MenuGroup::Guard, 1, "ОСН.КАНАЛ      ВСЕ"},
+      {G, L4, 0, 0, 59, 8, MenuGroup::Guard, 1, "ОСН.КАНАЛ        9"},  // bit 2 clear
       {G, L4, 0, 0, 60, 1, MenuGroup::Guard, 2, "ДУПЛЕТ           +"},
       {G, L4, 0, 0, 61, 180, MenuGroup::Guard, 4, "ЗАДЕРЖКА      3:00"},
       {G, L4, 0, 0, 62, 1, MenuGroup::Guard, 3, "GSM         ВСЕГДА"},

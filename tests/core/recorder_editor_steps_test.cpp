@@ -59,6 +59,11 @@ TEST(RecorderEditorSteps, SpeedKeepsItsValueUntilSteppedUnderTheDupletRange) {
   rig.Select(MenuGroup::Recording, 9);
   rig.Spin(kUp);
   EXPECT_EQ(rig.block.bytes[6], 13);
+
+  // Any mode of a four-state ДУПЛЕТ narrows the range too.
+  rig.block.bytes[46] = 1;
+  rig.Spin(kUp);
+  EXPECT_EQ(rig.block.bytes[6], 1);
 }
 
 TEST(RecorderEditorSteps, FourStateDupletWrapsThroughItsModes) {
