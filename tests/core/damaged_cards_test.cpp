@@ -31,6 +31,7 @@
 #include "core/player/presentation.h"
 #include "core/recording/layout.h"
 #include "core/recording/source.h"
+#include "core/sample/sample_generator.h"
 #include "damaged_checks.h"
 #include "damaged_recordings.h"
 #include "fake_host.h"
@@ -251,6 +252,66 @@ TEST_P(DamagedCards, EveryPassGoesOnAndWritesOnlyWhatItRead) {
 
   EXPECT_EQ(w.bad_text, "") << "a text shown for a frame is not UTF-8";
   EXPECT_EQ(FileMd5(input), before) << "the recording read was changed";
+}
+
+// A card pulled while it is open: the size measured at opening promises
+// more than the file holds by the time the passes read it. Every pass ends
+// at the real end without raising, and what is exported is still only the
+// card's own records, in files that are whole.
+TEST_F(DamagedCards, ACardThatShrinksWhileOpenIsReadAsFarAsItGoes) {
+  SampleOptions options;
+  options.cameras = 2;
+  options.seconds = 3;
+  options.fps = 2;
+  MemorySampleSink sink;
+  GenerateSample(options, sink);
+  WriteBytes(input, sink.Bytes());
+
+  RecordingSource source;
+  Windows w;
+  PlaybackEngine engine(source, w);
+  w.engine = &engine;
+  source.Open(input, false);
+  engine.OnSourceOpened();
+  ASSERT_TRUE(source.IsOpen());
+  // Cut inside a record, a little way into its second Unit.
+  const auto left = static_cast<std::uintmax_t>(sink.Bytes().size() * 2 / 5 / kSectorSize *
+                                                kSectorSize);
+  std::filesystem::resize_file(input, left);
+  const std::vector<std::uint8_t> bytes = ReadBytes(input);
+
+  for (std::int64_t i = 0; i < source.SizeInUnits() + 3; ++i) engine.StepForward();
+  for (int i = 0; i < 4; ++i) engine.StepBack();
+  EXPECT_TRUE(LastClip(engine, w).found);
+  SearchSettings search;
+  search.FillBySpeedCamera = true;
+  search.Step = 1;
+  ClipIndex index;
+  EXPECT_FALSE(SearchPass(engine, w, search, index).stopped);
+  EXPECT_FALSE(index.empty());
+
+  const RecordingExportResult cut = ExportRecordingBlock(engine, w, wq_out, 0, 0);
+  const std::vector<std::uint8_t> cut_bytes = ReadBytes(wq_out);
+  EXPECT_GT(cut.records, 0);
+  EXPECT_EQ(static_cast<std::int64_t>(cut_bytes.size()), cut.bytes);
+  EXPECT_EQ(test::ExportedRecordsProblem(cut_bytes.data(), cut_bytes.size(), bytes.data(),
+                                         bytes.size(), source.Unpacked()),
+            "");
+  TrackSettings track;
+  track.ComputeIntervals();
+  TrackSpacing spacing;
+  ExportGpxBlock(engine, w, track, spacing, gpx_out, 0, 0);
+  EXPECT_EQ(test::GpxProblem(ReadText(gpx_out)), "");
+
+  AviExportSettings avi;
+  avi.property.file_name = avi_out;
+  avi.property.width = 64;
+  avi.property.height = 48;
+  avi.show_compressor_dialog = false;
+  const AviExportResult video = ExportBlockAvi(engine, w, w, avi);
+  ASSERT_TRUE(video.ready) << video.error_text;
+  const avitest::AviLayout layout = avitest::WalkAvi(avitest::FileBytes(avi_out));
+  EXPECT_TRUE(layout.problems.empty()) << layout.problems.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedCards, ::testing::ValuesIn(test::MakeDamagedRecordings()),

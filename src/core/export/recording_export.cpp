@@ -16,13 +16,15 @@ namespace {
 constexpr int kShowEvery = 10;
 
 // Appends the record of the Unit buffer that starts at byte `start` of the
-// source. A record the end of the source cuts short is left out and counted:
-// the rest of the buffer would still hold an earlier record's bytes, which the
-// output would then claim the card held.
+// source, read up to the stream's position. A record the end of the source
+// cuts short is left out and counted: the rest of the buffer would still hold
+// an earlier record's bytes, which the output would then claim the card held.
+// The end is where the reads stopped, which is before the size measured at
+// opening when the card was pulled or the file cut meanwhile.
 void AppendRecord(ExportFile& file, const RecordingSource& source, std::int64_t start, bool colour,
                   RecordingExportResult& result) {
   const int bytes = RecordBytes(colour, source.Unpacked());
-  if (start + bytes > source.Size()) {
+  if (start + bytes > source.Size() || source.Position() - start < bytes) {
     ++result.incomplete;
     return;
   }
