@@ -30,8 +30,9 @@ void Check(bool condition, const char* what) {
 }
 
 // The bridge: every read takes one control byte, then up to the bytes asked
-// for. A control byte below 0xC0 hands out the whole reply, one above it
-// (c - 0xC0) 64ths of it: a reply stopping half way. An input at its end
+// for. A control byte below 0xC0 hands out the whole reply; from 0xC0 on it
+// and the next two bytes give a count, (c - 0xC0) x 65536 + u16, of at most
+// the bytes asked for: a reply stopping half way. An input at its end
 // answers nothing, as a recorder that has gone.
 class ReplyDevice : public wq::LinkDevice {
  public:
@@ -43,7 +44,11 @@ class ReplyDevice : public wq::LinkDevice {
     if (m_at >= m_size) return 0;
     const std::uint8_t control = m_data[m_at++];
     std::size_t want = static_cast<std::size_t>(n);
-    if (control >= 0xC0) want = want * (control - 0xC0) / 64;
+    if (control >= 0xC0) {
+      std::size_t count = static_cast<std::size_t>(control - 0xC0) << 16;
+      for (int k = 0; k < 2 && m_at < m_size; ++k) count |= std::size_t{m_data[m_at++]} << (8 * k);
+      want = std::min(want, count);
+    }
     const std::size_t given = std::min(want, m_size - m_at);
     std::memcpy(to, m_data + m_at, given);
     m_at += given;
@@ -61,16 +66,15 @@ class ReplyDevice : public wq::LinkDevice {
 };
 
 // Time passes with every pump, so each wait ends; the live view is stopped
-// after a bounded number of pumps.
+// after a few pictures.
 class ClockHost : public wq::LinkHost {
  public:
   void ProcessPendingMessages() override {
     m_ticks += 50;
-    if (view != nullptr && ++pumps > 40) view->RequestStop();
+    if (view != nullptr && view->Requests() >= 3) view->RequestStop();
   }
   std::uint32_t TickCount() override { return m_ticks; }
   wq::LiveView* view = nullptr;
-  int pumps = 0;
 
  private:
   std::uint32_t m_ticks = 0;
