@@ -107,8 +107,10 @@ TEST(RecorderEditorRender, ValueRowsOfTheTwoChannelLayout) {
       {A, L2, 0, 3, 22, 120, MenuGroup::Speed, 15, "ИМП/МЕТР      120"},
       {A, L2, 0, 3, 38, 5, MenuGroup::Speed, 17, "АКТИВ.        0:05"},
       {A, L2, 0, 3, 54, 4, MenuGroup::Speed, 17, "АКТИВ.        4:00"},
-      {A, L2, 0, 3, 38, 5, MenuGroup::Speed, 16, "ЗАПИСЬ        5К/C"},
-      {A, L2, 0, 3, 38, 15, MenuGroup::Speed, 16, "ЗАПИСЬ       15К/C"},
+      // WQ-Auto: the speed input's delay byte, the one its step changes.
+      {A, L2, 0, 3, 30, 5, MenuGroup::Speed, 16, "ЗАПИСЬ        5К/C"},
+      {A, L2, 0, 3, 30, 12, MenuGroup::Speed, 16, "ЗАПИСЬ       12К/C"},
+      {A, L2, 0, 3, 38, 15, MenuGroup::Speed, 16, "ЗАПИСЬ        0К/C"},
       {P, L2, 0, 4, 23, 11, MenuGroup::Speed, 15, "Navia      ГЛО+GPS"},
       {P, L2, 0, 4, 23, 12, MenuGroup::Speed, 15, "Navia          GPS"},
       {P, L2, 0, 4, 23, 13, MenuGroup::Speed, 15, "Navia      ГЛОНАСС"},

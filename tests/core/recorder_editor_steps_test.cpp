@@ -215,6 +215,7 @@ TEST(RecorderEditorSteps, SpeedInputRecordRowStepsItsOwnByte) {
   autorig.Select(MenuGroup::Speed, 16);
   autorig.Spin(kUp);
   EXPECT_EQ(autorig.block.bytes[30], 1);
+  EXPECT_EQ(autorig.Text(16), "ЗАПИСЬ        1К/C") << "the row shows what it steps";
 
   MenuRig gps(RecorderVariant::Gps);
   gps.menu.SetInput(4);

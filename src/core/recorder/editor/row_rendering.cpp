@@ -205,8 +205,13 @@ std::optional<std::string> RenderValueRow(MenuGroup group, int code, const Rende
       if (speed_group) return PulsesPerMetre(variant, b[at.InputType(speed_input)]);
       return InputType(variant, in, b[at.InputType(in)]);
     case 16:
-      if (speed_group)
-        return MenuLine("ЗАПИСЬ", Number(b[at.InputWaitSeconds(speed_input)]) + "К/C");
+      if (speed_group) {
+        // The row shows the byte its step changes: on WQ-Auto the speed
+        // input's delay byte (factory value 3), on WQ-GPS its wait-seconds byte.
+        const int offset = variant == RecorderVariant::Auto ? at.InputDelay(speed_input)
+                                                            : at.InputWaitSeconds(speed_input);
+        return MenuLine("ЗАПИСЬ", Number(b[offset]) + "К/C");
+      }
       return "ЗАДЕРЖКА      " + MinutesSeconds(b[at.InputDelay(in)]);
     case 17:
       if (speed_group)

@@ -1,7 +1,9 @@
 #pragma once
 // Where each menu value lives in the base settings. The per-channel rows are
 // laid out per layout (two or four bytes each); from the alarm inputs' type
-// bytes on every offset moves by the layout offset L (0 or 14).
+// bytes on every offset moves by the layout offset L (0 or 14). Stepping and
+// showing use the same offsets on every product, a WQ-Auto with the 4-channel
+// layout included, so a row always shows the byte it steps.
 
 #include "core/recorder/recorder_description.h"
 #include "core/recorder/settings_block.h"
