@@ -108,13 +108,8 @@ MenuAction SettingsMenu::Click(int row) {
                                                               : MenuGroup::Mail);
       break;
     case RowKind::Exit: action = Leave(); break;
-    case RowKind::Value: return StepCurrent();
-    case RowKind::Function:
-      if (def.code == item::kSetClock) {
-        m_exchanges.SetClock();
-        return MenuAction::ClockSet;
-      }
-      return MenuAction::OpenZoneEditor;
+    case RowKind::Value:
+    case RowKind::Function: return StepCurrent();  // a function row's step performs it
     default: break;
   }
   m_click_changed_view = action != MenuAction::None;
