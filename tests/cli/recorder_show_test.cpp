@@ -117,6 +117,7 @@ TEST(WqtoolRecorderShow, OptionsChooseTheRecorderChannelAndInput) {
   w.Set(1, 9);     // ЯРКОСТЬ of channel 2
   w.Set(9, 0x03);  // ЦВЕТ of channel 2: no text
   w.Set(22, 255);  // ИМП/МЕТР
+  w.Set(30, 3);    // ЗАПИСЬ: the speed input's delay byte
   w.Set(46, 2);    // ДУПЛЕТ
   w.Set(124, 3);
   const std::string path = w.Write("show_auto.wqs");
@@ -137,7 +138,7 @@ TEST(WqtoolRecorderShow, OptionsChooseTheRecorderChannelAndInput) {
   EXPECT_EQ(lines.size(), 1u + 7 + 9 + 10 + 6 + 6 + 4 + 4 + 4);
   EXPECT_EQ(group("ДТ.СКОРОСТИ "),
             (std::vector<std::string>{"СПИДОМЕТР        4", "ИМП/МЕТР       GPS",
-                                      "АКТИВ.        0:00", "ЗАПИСЬ        0К/C", "ВЫХОД"}));
+                                      "АКТИВ.        0:00", "ЗАПИСЬ        3К/C", "ВЫХОД"}));
   EXPECT_TRUE(group("ДТ.АЛАРМ ").empty()) << "the speed input opens ДТ.СКОРОСТИ instead";
   EXPECT_EQ(group("ЗАПИСЬ ")[1], "ЯРКОСТЬ         10");
   EXPECT_EQ(group("ЗАПИСЬ ")[6], "ЦВЕТ");
