@@ -231,6 +231,34 @@ TEST(RecorderEditorSteps, SpeedInputRecordRowStepsItsOwnByte) {
   EXPECT_EQ(gps.Text(17), "АКТИВ.        ОТКЛ");
 }
 
+TEST(RecorderEditorSteps, FourChannelWqAutoStepsTheBytesItsRowsShow) {
+  // The input types from 19 + 14, ПОЯВЛЕНИЕ from 13 + 10 (after the four
+  // ДЛИНА ... ЦВЕТ rows), ИМП/МЕТР at 19 + 14 + 3.
+  struct Case {
+    MenuGroup group;
+    int code;
+    int channel, input;
+    int offset;
+    std::uint8_t before, after;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {MenuGroup::Alarm, 15, 0, 2, 35, 2, 4, "ТИП          КАМ-1"},
+      {MenuGroup::Video, 18, 3, 0, 26, 0, 255, "ПОЯВЛЕНИЕ        +"},
+      {MenuGroup::Speed, 15, 0, 3, 36, 254, 255, "ИМП/МЕТР       GPS"},
+  };
+  for (const Case& c : cases) {
+    MenuRig rig(RecorderVariant::Auto, kLayout4Channel);
+    rig.menu.SetChannel(c.channel);
+    rig.menu.SetInput(c.input);
+    rig.block.bytes[c.offset] = c.before;
+    rig.Select(c.group, c.code);
+    rig.Spin(kUp);
+    EXPECT_EQ(rig.block.bytes[c.offset], c.after) << "code " << c.code;
+    EXPECT_EQ(rig.Text(c.code), c.shown);
+  }
+}
+
 TEST(RecorderEditorSteps, ColourAndPaletteKeepTheOtherNibble) {
   MenuRig rig;
   rig.block.bytes[8] = 0x32;  // palette 3 (shown 4), SECAM
