@@ -173,6 +173,8 @@ std::optional<std::string> RenderValueRow(MenuGroup group, int code, const Rende
   const int in = source.input;
   const int speed_input = SpeedInput(variant);
   const bool speed_group = group == MenuGroup::Speed;
+  // WQ-GSM has no speed input, so its ДТ.СКОРОСТИ rows have nothing to show.
+  if (speed_group && speed_input < 0) return std::nullopt;
   switch (code) {
     case 0:
     case 22:
