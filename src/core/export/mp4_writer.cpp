@@ -214,10 +214,7 @@ Mp4Writer::Mp4Writer(const Mp4StreamOptions& options)
   av_dict_set(&muxer_options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
   const int header = avformat_write_header(lav.format, &muxer_options);
   av_dict_free(&muxer_options);
-  if (header < 0 || !CheckWrite(0)) {
-    if (!m_error) Fail(avierr::kCantCompress, AviCause::CodecRefused);
-    return;
-  }
+  if (!CheckWrite(header)) return;
   m_header_written = true;
   m_ready = true;
 }
