@@ -54,11 +54,13 @@ class WqsImage {
 /// A 2-channel WQ-GSM with a few phones, codes, a mail address and its lines.
 WqsImage GsmImage() {
   WqsImage w(0, 0);
+  // clang-format off
   const std::pair<int, int> base[] = {
       {0, 49},  {1, 98},  {2, 49},  {3, 49},   {4, 3},     {5, 3},     {6, 3},  {7, 3},
       {8, 0x11}, {9, 0x17}, {13, 30}, {14, 0x03}, {15, 8},   {16, 8},    {19, 1}, {27, 2},
       {35, 7},  {51, 3},  {43, 0x18}, {44, 0x15}, {45, 2}, {47, 1},    {48, 0x1A}, {49, 96},
       {50, 93}, {60, 1}};
+  // clang-format on
   for (const auto& [offset, value] : base) w.Set(offset, static_cast<std::uint8_t>(value));
   w.SetAlarmOutput(0b10'01'00);
   w.SetText(76, "+79001234567");       // phone 1: 12 characters, no terminator
@@ -80,6 +82,8 @@ TEST(WqtoolRecorderShow, PrintsEveryGroupOfAWqGsmFile) {
   std::remove(path.c_str());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string empty_phone = "                 R";
+  // One group a line or two: its caption, then its rows.
+  // clang-format off
   std::vector<std::string> expected = {
       "ГЛАВНОЕ МЕНЮ ",      "ОХРАНА           >", "ЗАПИСЬ           >", "ДТ.ДВИЖЕНИЯ      >",
       "ДТ.АЛАРМ         >", "ДТ.ТАЙМЕР        >", "АЛАРМ ВЫХОД      >", "ДАТА/ВРЕМЯ       >",
@@ -107,6 +111,7 @@ TEST(WqtoolRecorderShow, PrintsEveryGroupOfAWqGsmFile) {
       "",                   "USER",               "APN :",              "\"internet\",\"\",\"\"",
       "DNS :",              "192.0.2.53",         "Serv:",              "\"smtp.example.org\",\"25\"",
       "FROM:",              "Авто@example.org",   "ВЫХОД"};
+  // clang-format on
   EXPECT_EQ(Lines(r.out), expected);
 }
 
@@ -151,8 +156,7 @@ TEST(WqtoolRecorderShow, OptionsChooseTheRecorderChannelAndInput) {
   const auto gps = RunWqtool("recorder show " + path + " --gps --input 5 --json");
   std::remove(path.c_str());
   ASSERT_EQ(gps.status, 0) << gps.err;
-  EXPECT_EQ(gps.out.rfind("[{\"group\":\"ГЛАВНОЕ МЕНЮ \",\"rows\":[\"ОХРАНА           >\",", 0),
-            0u)
+  EXPECT_EQ(gps.out.rfind("[{\"group\":\"ГЛАВНОЕ МЕНЮ \",\"rows\":[\"ОХРАНА           >\",", 0), 0u)
       << gps.out;
   EXPECT_NE(gps.out.find("{\"group\":\"ДТ.СКОРОСТИ \",\"rows\":[\"СПИДОМЕТР        5\","
                          "\"Navia         ОТКЛ\","),

@@ -133,8 +133,8 @@ TEST(RecorderEditorRender, ValueRowsOfTheTwoChannelLayout) {
       {G, L2, 0, 0, 48, 3 << 3, MenuGroup::Mail, 67, "USER"},
   };
   for (const RenderCase& c : cases)
-    EXPECT_EQ(Rendered(c), c.text) << "offset " << c.offset << " = " << int{c.value} << ", code "
-                                   << c.code;
+    EXPECT_EQ(Rendered(c), c.text)
+        << "offset " << c.offset << " = " << int{c.value} << ", code " << c.code;
 }
 
 TEST(RecorderEditorRender, ValueRowsOfTheFourChannelLayout) {
@@ -168,8 +168,8 @@ TEST(RecorderEditorRender, ValueRowsOfTheFourChannelLayout) {
       {G, L4, 0, 0, 62, 1 << 3, MenuGroup::Mail, 67, "Оператор: MTS"},
   };
   for (const RenderCase& c : cases)
-    EXPECT_EQ(Rendered(c), c.text) << "offset " << c.offset << " = " << int{c.value} << ", code "
-                                   << c.code;
+    EXPECT_EQ(Rendered(c), c.text)
+        << "offset " << c.offset << " = " << int{c.value} << ", code " << c.code;
 }
 
 TEST(RecorderEditorRender, FourStateDupletAndItsValueWithoutText) {
@@ -265,7 +265,7 @@ TEST(RecorderEditorRender, OperatorPresetsOverwriteTheConnectionRowsUnlessUser) 
 TEST(RecorderEditorRender, TextRowsAreShownInUtf8) {
   MenuRig rig;
   rig.rows.mails[2] = TextRow("\xC2\xE0\xF1\xFF@\xB8.ru");  // "Вася@ё.ru" in Windows-1251
-  rig.rows.codes[0] = TextRow("\xCA\xCE\xC4");               // "КОД"
+  rig.rows.codes[0] = TextRow("\xCA\xCE\xC4");              // "КОД"
   rig.rows.phones[7] = PhoneRow("112", 'S');
   EXPECT_EQ(rig.menu.RowsOf(MenuGroup::Mail)[2].text, "Вася@ё.ru");
   const auto link = rig.menu.RowsOf(MenuGroup::Link);
@@ -282,13 +282,16 @@ TEST(RecorderEditorRender, Cp1251RoundTripsAndMarksWhatItCannotCarry) {
   EXPECT_EQ(Cp1251ToUtf8("\xB9 \x88"), "№ €");
   EXPECT_EQ(Utf8ToCp1251("日本 ok"), "?? ok");
   EXPECT_EQ(Utf8ToCp1251("\xD0"), "?") << "a cut sequence";
-  EXPECT_EQ(Utf8ToCp1251("a\xFF" "b"), "a?b");
+  EXPECT_EQ(Utf8ToCp1251("a\xFF"
+                         "b"),
+            "a?b");
 }
 
 TEST(RecorderEditorRender, MenuLineFillsTo18Characters) {
   EXPECT_EQ(MenuLine("ЯРКОСТЬ", "5"), "ЯРКОСТЬ          5");
   EXPECT_EQ(MenuLine("ЯРКОСТЬ", "50"), "ЯРКОСТЬ         50");
-  EXPECT_EQ(MenuLine("ДЛИННАЯ СТРОКА ЗДЕСЬ", "1"), "ДЛИННАЯ СТРОКА ЗДЕСЬ 1") << "one space at least";
+  EXPECT_EQ(MenuLine("ДЛИННАЯ СТРОКА ЗДЕСЬ", "1"), "ДЛИННАЯ СТРОКА ЗДЕСЬ 1")
+      << "one space at least";
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(RecorderEditorSteps, PeriodStepSizeFollowsTheValueBeforeTheStep) {
       {0, kDown, 86400, "ПЕРИОД       24ч00"}, {59, kUp, 60, "ПЕРИОД       01м00"},
       {60, kDown, 0, "ПЕРИОД        ОТКЛ"},    {3600, kDown, 3300, "ПЕРИОД       55м00"},
       {3599, kUp, 3659, "ПЕРИОД       01ч00"}, {86400, kUp, 0, "ПЕРИОД        ОТКЛ"},
-      {86399, kUp, 0, "ПЕРИОД        ОТКЛ"},  {1, kDown, 0, "ПЕРИОД        ОТКЛ"},
+      {86399, kUp, 0, "ПЕРИОД        ОТКЛ"},   {1, kDown, 0, "ПЕРИОД        ОТКЛ"},
   };
   for (const Case& c : cases) {
     for (const int layout : {kLayout2Channel, kLayout4Channel}) {
@@ -143,9 +143,9 @@ TEST(RecorderEditorSteps, WaitStepPairs) {
     int after_minutes, after_seconds;
   };
   const Case cases[] = {
-      {2, 59, true, 3, 0},  {3, 55, true, 4, 0},  {3, 0, false, 2, 59}, {0, 0, false, 9, 59},
-      {9, 55, true, 0, 0},  {4, 0, false, 3, 55}, {1, 10, true, 1, 11}, {3, 5, true, 3, 10},
-      {2, 0, false, 1, 59},
+      {2, 59, true, 3, 0},  {3, 55, true, 4, 0}, {3, 0, false, 2, 59},
+      {0, 0, false, 9, 59}, {9, 55, true, 0, 0}, {4, 0, false, 3, 55},
+      {1, 10, true, 1, 11}, {3, 5, true, 3, 10}, {2, 0, false, 1, 59},
   };
   for (const Case& c : cases) {
     std::uint8_t m = static_cast<std::uint8_t>(c.minutes), s = static_cast<std::uint8_t>(c.seconds);
@@ -387,13 +387,20 @@ TEST(RecorderEditorSteps, FourChannelLayoutStepsItsOwnOffsets) {
   };
   // Channel 3 (index 2) and input 6 of a 4-channel WQ-GSM.
   const Case cases[] = {
-      {MenuGroup::Recording, 7, 2, 5, 6},      {MenuGroup::Recording, 8, 6, 5, 6},
-      {MenuGroup::Recording, 10, 10, 5, 6},    {MenuGroup::Recording, 9, 14, 5, 6},
-      {MenuGroup::Recording, 11, 18, 0x31, 0x32}, {MenuGroup::AlarmOutput, 18, 23, 5, 6},
-      {MenuGroup::Motion, 12, 27, 5, 6},       {MenuGroup::Motion, 13, 31, 5, 6},
-      {MenuGroup::Alarm, 15, 39, 1, 2},        {MenuGroup::Alarm, 16, 47, 1, 2},
-      {MenuGroup::Guard, 1, 59, 3, 4},         {MenuGroup::Guard, 4, 61, 5, 6},
-      {MenuGroup::Guard, 5, 63, 8, 9},         {MenuGroup::Guard, 6, 64, 8, 9},
+      {MenuGroup::Recording, 7, 2, 5, 6},
+      {MenuGroup::Recording, 8, 6, 5, 6},
+      {MenuGroup::Recording, 10, 10, 5, 6},
+      {MenuGroup::Recording, 9, 14, 5, 6},
+      {MenuGroup::Recording, 11, 18, 0x31, 0x32},
+      {MenuGroup::AlarmOutput, 18, 23, 5, 6},
+      {MenuGroup::Motion, 12, 27, 5, 6},
+      {MenuGroup::Motion, 13, 31, 5, 6},
+      {MenuGroup::Alarm, 15, 39, 1, 2},
+      {MenuGroup::Alarm, 16, 47, 1, 2},
+      {MenuGroup::Guard, 1, 59, 3, 4},
+      {MenuGroup::Guard, 4, 61, 5, 6},
+      {MenuGroup::Guard, 5, 63, 8, 9},
+      {MenuGroup::Guard, 6, 64, 8, 9},
       {MenuGroup::Timer, 24, 74, 4, 0},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,8 @@ constexpr std::uint8_t kAll = kGsm | kAuto | kGps;
 
 constexpr const char* kExit = "ВЫХОД";
 
+// One row a line, top to bottom as the window shows them.
+// clang-format off
 constexpr MenuRowDef kMainMenu[] = {
     {RowKind::Group, 2, "ОХРАНА           >", kAll},
     {RowKind::Group, 3, "ЗАПИСЬ           >", kAll},
@@ -134,6 +136,7 @@ constexpr MenuRowDef kMail[] = {
     {RowKind::Text, text_code::kSender, "", kAll},
     {RowKind::Exit, 0, kExit, kAll},
 };
+// clang-format on
 
 }  // namespace
 
@@ -144,46 +147,74 @@ RecorderVariant VariantOf(const RecorderDescription& description) {
 
 std::span<const MenuRowDef> GroupTable(MenuGroup group) {
   switch (group) {
-    case MenuGroup::MainMenu: return kMainMenu;
-    case MenuGroup::Guard: return kGuard;
-    case MenuGroup::Recording: return kRecording;
-    case MenuGroup::Motion: return kMotion;
-    case MenuGroup::Alarm: return kAlarm;
-    case MenuGroup::Video: return kVideo;
-    case MenuGroup::DateTime: return kDateTime;
-    case MenuGroup::Timer: return kTimer;
-    case MenuGroup::Speed: return kSpeed;
-    case MenuGroup::Link: return kLink;
-    case MenuGroup::Mail: return kMail;
-    case MenuGroup::AlarmOutput: return kAlarmOutput;
+    case MenuGroup::MainMenu:
+      return kMainMenu;
+    case MenuGroup::Guard:
+      return kGuard;
+    case MenuGroup::Recording:
+      return kRecording;
+    case MenuGroup::Motion:
+      return kMotion;
+    case MenuGroup::Alarm:
+      return kAlarm;
+    case MenuGroup::Video:
+      return kVideo;
+    case MenuGroup::DateTime:
+      return kDateTime;
+    case MenuGroup::Timer:
+      return kTimer;
+    case MenuGroup::Speed:
+      return kSpeed;
+    case MenuGroup::Link:
+      return kLink;
+    case MenuGroup::Mail:
+      return kMail;
+    case MenuGroup::AlarmOutput:
+      return kAlarmOutput;
   }
   return {};
 }
 
 const char* GroupCaption(MenuGroup group) {
   switch (group) {
-    case MenuGroup::MainMenu: return "ГЛАВНОЕ МЕНЮ ";
-    case MenuGroup::Guard: return "ОХРАНА ";
-    case MenuGroup::Recording: return "ЗАПИСЬ ";
-    case MenuGroup::Motion: return "ДТ.ДВИЖЕНИЯ ";
-    case MenuGroup::Alarm: return "ДТ.АЛАРМ ";
-    case MenuGroup::Video: return "ДТ.ВИДЕО ";
-    case MenuGroup::DateTime: return "ДАТА/ВРЕМЯ ";
-    case MenuGroup::Timer: return "ДТ.ТАЙМЕР ";
-    case MenuGroup::Speed: return "ДТ.СКОРОСТИ ";
-    case MenuGroup::Link: return "СВЯЗЬ ";
-    case MenuGroup::Mail: return "E-mail ";
-    case MenuGroup::AlarmOutput: return "АЛАРМ ВЫХОД ";
+    case MenuGroup::MainMenu:
+      return "ГЛАВНОЕ МЕНЮ ";
+    case MenuGroup::Guard:
+      return "ОХРАНА ";
+    case MenuGroup::Recording:
+      return "ЗАПИСЬ ";
+    case MenuGroup::Motion:
+      return "ДТ.ДВИЖЕНИЯ ";
+    case MenuGroup::Alarm:
+      return "ДТ.АЛАРМ ";
+    case MenuGroup::Video:
+      return "ДТ.ВИДЕО ";
+    case MenuGroup::DateTime:
+      return "ДАТА/ВРЕМЯ ";
+    case MenuGroup::Timer:
+      return "ДТ.ТАЙМЕР ";
+    case MenuGroup::Speed:
+      return "ДТ.СКОРОСТИ ";
+    case MenuGroup::Link:
+      return "СВЯЗЬ ";
+    case MenuGroup::Mail:
+      return "E-mail ";
+    case MenuGroup::AlarmOutput:
+      return "АЛАРМ ВЫХОД ";
   }
   return "";
 }
 
 int MainMenuCodeOf(MenuGroup group) {
   switch (group) {
-    case MenuGroup::Speed: return static_cast<int>(MenuGroup::Alarm);
-    case MenuGroup::AlarmOutput: return static_cast<int>(MenuGroup::Video);
-    case MenuGroup::Mail: return static_cast<int>(MenuGroup::Link);
-    default: return static_cast<int>(group);
+    case MenuGroup::Speed:
+      return static_cast<int>(MenuGroup::Alarm);
+    case MenuGroup::AlarmOutput:
+      return static_cast<int>(MenuGroup::Video);
+    case MenuGroup::Mail:
+      return static_cast<int>(MenuGroup::Link);
+    default:
+      return static_cast<int>(group);
   }
 }
 
@@ -196,18 +227,24 @@ MenuGroup GroupOpenedBy(int code, RecorderVariant variant, bool at_speed_input) 
 
 int InputCount(RecorderVariant variant) {
   switch (variant) {
-    case RecorderVariant::Gsm: return 8;
-    case RecorderVariant::Auto: return 4;
-    case RecorderVariant::Gps: return 5;
+    case RecorderVariant::Gsm:
+      return 8;
+    case RecorderVariant::Auto:
+      return 4;
+    case RecorderVariant::Gps:
+      return 5;
   }
   return 8;
 }
 
 int SpeedInput(RecorderVariant variant) {
   switch (variant) {
-    case RecorderVariant::Gsm: return -1;
-    case RecorderVariant::Auto: return 3;
-    case RecorderVariant::Gps: return 4;
+    case RecorderVariant::Gsm:
+      return -1;
+    case RecorderVariant::Auto:
+      return 3;
+    case RecorderVariant::Gps:
+      return 4;
   }
   return -1;
 }

@@ -56,15 +56,15 @@ inline constexpr int kZoneForm = 14;      ///< ФОРМА ЗОН
 inline constexpr int kSetClock = 19;      ///< УСТАНОВИТЬ
 inline constexpr int kPeriod = 20;        ///< ПЕРИОД
 inline constexpr int kMotionChannel = 22;  ///< № КАНАЛА of ДТ.ДВИЖЕНИЯ (not stepped by the wheel)
-inline constexpr int kInput = 23;          ///< № КАНАЛА of ДТ.АЛАРМ, СПИДОМЕТР
-inline constexpr int kOperator = 67;       ///< Оператор:
+inline constexpr int kInput = 23;     ///< № КАНАЛА of ДТ.АЛАРМ, СПИДОМЕТР
+inline constexpr int kOperator = 67;  ///< Оператор:
 }  // namespace item
 
 /// Text codes of the WQ-GSM text rows: phones and mail addresses 1..8.
 namespace text_code {
-inline constexpr int kCodeOn = 24;    ///< after "Вкл. GSM"
-inline constexpr int kCodeOff = 25;   ///< after "Откл GSM"
-inline constexpr int kSender = 9;     ///< after "FROM:"
+inline constexpr int kCodeOn = 24;       ///< after "Вкл. GSM"
+inline constexpr int kCodeOff = 25;      ///< after "Откл GSM"
+inline constexpr int kSender = 9;        ///< after "FROM:"
 inline constexpr int kAccessPoint = 10;  ///< after "APN :"
 inline constexpr int kServer = 11;       ///< after "Serv:"
 inline constexpr int kDns = 12;          ///< after "DNS :"

@@ -49,20 +49,29 @@ using Text = std::optional<std::string>;
 Text Duplet(int value, bool four_state) {
   if (!four_state) return value == 0 ? "ДУПЛЕТ           -" : "ДУПЛЕТ           +";
   switch (value) {
-    case 0: return "ДУПЛЕТ           -";
-    case 1: return "ДУПЛЕТ           +";
-    case 2: return "ДУПЛЕТ         40+";
-    case 3: return "ДУПЛЕТ         60+";
-    default: return std::nullopt;
+    case 0:
+      return "ДУПЛЕТ           -";
+    case 1:
+      return "ДУПЛЕТ           +";
+    case 2:
+      return "ДУПЛЕТ         40+";
+    case 3:
+      return "ДУПЛЕТ         60+";
+    default:
+      return std::nullopt;
   }
 }
 
 Text Colour(int value) {
   switch (value & 0x0F) {
-    case 0: return "ЦВЕТ           Ч/Б";
-    case 1: return "ЦВЕТ           PAL";
-    case 2: return "ЦВЕТ         SECAM";
-    default: return std::nullopt;
+    case 0:
+      return "ЦВЕТ           Ч/Б";
+    case 1:
+      return "ЦВЕТ           PAL";
+    case 2:
+      return "ЦВЕТ         SECAM";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -71,40 +80,63 @@ Text InputType(RecorderVariant variant, int input, int value) {
     case RecorderVariant::Gsm:
       if (input == 7) {
         switch (value) {
-          case 0: return "ТИП           ОТКЛ";
-          case 1: return "ТИП         NC_All";
-          case 2: return "ТИП         NO_All";
-          case 3: return "ТИП         NC_GSM";
-          case 4: return "ТИП         NO_GSM";
-          default: return std::nullopt;
+          case 0:
+            return "ТИП           ОТКЛ";
+          case 1:
+            return "ТИП         NC_All";
+          case 2:
+            return "ТИП         NO_All";
+          case 3:
+            return "ТИП         NC_GSM";
+          case 4:
+            return "ТИП         NO_GSM";
+          default:
+            return std::nullopt;
         }
       }
       switch (value) {
-        case 0: return "ТИП           ОТКЛ";
-        case 1: return "ТИП             NC";
-        case 2: return "ТИП             NO";
-        case 3: return "ТИП          КАМ-1";
-        case 4: return "ТИП          КАМ-2";
-        default: return std::nullopt;
+        case 0:
+          return "ТИП           ОТКЛ";
+        case 1:
+          return "ТИП             NC";
+        case 2:
+          return "ТИП             NO";
+        case 3:
+          return "ТИП          КАМ-1";
+        case 4:
+          return "ТИП          КАМ-2";
+        default:
+          return std::nullopt;
       }
     case RecorderVariant::Auto:
       if (input > 2) return std::nullopt;
       switch (value) {
-        case 0: return "ТИП           ОТКЛ";
-        case 1: return "ТИП             NC";
-        case 2: return "ТИП             NO";
-        case 3: return input == 0 ? "ТИП             <<" : "ТИП             >>";
-        case 4: return "ТИП          КАМ-1";
-        case 5: return "ТИП          КАМ-2";
-        default: return std::nullopt;
+        case 0:
+          return "ТИП           ОТКЛ";
+        case 1:
+          return "ТИП             NC";
+        case 2:
+          return "ТИП             NO";
+        case 3:
+          return input == 0 ? "ТИП             <<" : "ТИП             >>";
+        case 4:
+          return "ТИП          КАМ-1";
+        case 5:
+          return "ТИП          КАМ-2";
+        default:
+          return std::nullopt;
       }
     case RecorderVariant::Gps:
       if (input > 3) return std::nullopt;
       switch (value) {
-        case 0: return "ТИП           ОТКЛ";
-        case 1: return "ТИП             NC";
-        case 2: return "ТИП             NO";
-        default: return std::nullopt;
+        case 0:
+          return "ТИП           ОТКЛ";
+        case 1:
+          return "ТИП             NC";
+        case 2:
+          return "ТИП             NO";
+        default:
+          return std::nullopt;
       }
   }
   return std::nullopt;
@@ -113,10 +145,14 @@ Text InputType(RecorderVariant variant, int input, int value) {
 Text PulsesPerMetre(RecorderVariant variant, int value) {
   if (variant == RecorderVariant::Gps) {
     switch (value) {
-      case 11: return "Navia      ГЛО+GPS";
-      case 12: return "Navia          GPS";
-      case 13: return "Navia      ГЛОНАСС";
-      default: return "Navia         ОТКЛ";
+      case 11:
+        return "Navia      ГЛО+GPS";
+      case 12:
+        return "Navia          GPS";
+      case 13:
+        return "Navia      ГЛОНАСС";
+      default:
+        return "Navia         ОТКЛ";
     }
   }
   if (value == 0) return "ИМП/МЕТР      ОТКЛ";
@@ -128,11 +164,16 @@ Text SpeedActive(RecorderVariant variant, int minutes, int seconds) {
   if (variant != RecorderVariant::Gps)
     return "АКТИВ.        " + Number(minutes) + ":" + TwoDigits(seconds);
   switch (seconds) {
-    case 0: return "АКТИВ.        ОТКЛ";
-    case 1: return "АКТИВ.      ВСЕГДА";
-    case 2: return "АКТИВ.      <3км/ч";
-    case 3: return "АКТИВ.      >3км/ч";
-    default: return std::nullopt;
+    case 0:
+      return "АКТИВ.        ОТКЛ";
+    case 1:
+      return "АКТИВ.      ВСЕГДА";
+    case 2:
+      return "АКТИВ.      <3км/ч";
+    case 3:
+      return "АКТИВ.      >3км/ч";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -147,10 +188,14 @@ std::string AlarmOutputRow(int k, const SettingsBlock& block, const SettingsOffs
 
 std::string OperatorRow(Operator op) {
   switch (op) {
-    case Operator::Mts: return "Оператор: MTS";
-    case Operator::BeeLine: return "Оператор: BeeLine";
-    case Operator::Megafon: return "Оператор: Megafon";
-    case Operator::User: return "USER";
+    case Operator::Mts:
+      return "Оператор: MTS";
+    case Operator::BeeLine:
+      return "Оператор: BeeLine";
+    case Operator::Megafon:
+      return "Оператор: Megafon";
+    case Operator::User:
+      return "USER";
   }
   return "USER";
 }
@@ -181,28 +226,39 @@ std::optional<std::string> RenderValueRow(MenuGroup group, int code, const Rende
       return "№ КАНАЛА         " + Number(ch + 1);
     case 1: {
       const int value = b[at.MainChannel()];
-      return AllChannels(value, at) ? "ОСН.КАНАЛ      ВСЕ" : "ОСН.КАНАЛ        " + Number(value + 1);
+      return AllChannels(value, at) ? "ОСН.КАНАЛ      ВСЕ"
+                                    : "ОСН.КАНАЛ        " + Number(value + 1);
     }
-    case 2: return Duplet(b[at.Duplet()], source.description.four_state_duplet);
+    case 2:
+      return Duplet(b[at.Duplet()], source.description.four_state_duplet);
     case 3: {
       const bool always = b[at.Flags()] & 1;
       if (variant == RecorderVariant::Gsm)
         return always ? "GSM         ВСЕГДА" : "GSM          ВРЕМЯ";
       return always ? "АКТИВ.      ВСЕГДА" : "АКТИВ.       ВРЕМЯ";
     }
-    case 4: return "ЗАДЕРЖКА      " + MinutesSeconds(b[at.GuardDelay()]);
-    case 5: return "НАЧАЛО       " + HourTens(b[at.Start()]);
-    case 6: return "КОНЕЦ        " + HourTens(b[at.End()]);
-    case 7: return MenuLine("ЯРКОСТЬ", Number(b[at.Brightness(ch)] + 1));
-    case 8: return MenuLine("КОНТРАСТ", Number(b[at.Contrast(ch)] + 1));
-    case 9: return MenuLine("СКОРОСТЬ", Number(b[at.Speed(ch)]) + "/C");
-    case 10: return "ДЛИНА         " + MinutesSeconds(b[at.Length(ch)]);
-    case 11: return Colour(b[at.Colour(ch)]);
+    case 4:
+      return "ЗАДЕРЖКА      " + MinutesSeconds(b[at.GuardDelay()]);
+    case 5:
+      return "НАЧАЛО       " + HourTens(b[at.Start()]);
+    case 6:
+      return "КОНЕЦ        " + HourTens(b[at.End()]);
+    case 7:
+      return MenuLine("ЯРКОСТЬ", Number(b[at.Brightness(ch)] + 1));
+    case 8:
+      return MenuLine("КОНТРАСТ", Number(b[at.Contrast(ch)] + 1));
+    case 9:
+      return MenuLine("СКОРОСТЬ", Number(b[at.Speed(ch)]) + "/C");
+    case 10:
+      return "ДЛИНА         " + MinutesSeconds(b[at.Length(ch)]);
+    case 11:
+      return Colour(b[at.Colour(ch)]);
     case 12: {
       const int value = b[at.Sensitivity(ch)];
       return value == 0 ? "ЧУВСТВИТ.     ОТКЛ" : "ЧУВСТВИТ.        " + Number(value);
     }
-    case 13: return "ОЖИДАНИЕ      " + MinutesSeconds(b[at.MotionWait(ch)]);
+    case 13:
+      return "ОЖИДАНИЕ      " + MinutesSeconds(b[at.MotionWait(ch)]);
     case 15:
       if (speed_group) return PulsesPerMetre(variant, b[at.InputType(speed_input)]);
       return InputType(variant, in, b[at.InputType(in)]);
@@ -225,23 +281,31 @@ std::optional<std::string> RenderValueRow(MenuGroup group, int code, const Rende
       if (group == MenuGroup::Video)
         return b[at.VideoDetector(ch)] == 0 ? "ПОЯВЛЕНИЕ        -" : "ПОЯВЛЕНИЕ        +";
       return "ДЛИТ.         " + MinutesSeconds(b[at.AlarmDuration()]);
-    case 20: return Period(source.timer_period);
+    case 20:
+      return Period(source.timer_period);
     case 23:
       return (speed_group ? "СПИДОМЕТР        " : "№ КАНАЛА         ") + Number(in + 1);
     case 24: {
       const int value = b[at.TimerChannel()];
-      return AllChannels(value, at) ? "№ КАНАЛА       ВСЕ" : "№ КАНАЛА         " + Number(value + 1);
+      return AllChannels(value, at) ? "№ КАНАЛА       ВСЕ"
+                                    : "№ КАНАЛА         " + Number(value + 1);
     }
-    case 25: return (b[at.Flags()] & 0x80) ? "СКВЗН.КАНАЛ      +" : "СКВЗН.КАНАЛ      -";
+    case 25:
+      return (b[at.Flags()] & 0x80) ? "СКВЗН.КАНАЛ      +" : "СКВЗН.КАНАЛ      -";
     case 26:
       return ((b[at.Flags()] >> (ch + 1)) & 1) ? "ЗЕРКАЛО          -" : "ЗЕРКАЛО          +";
-    case 27: return "ПАЛИТРА          " + Number((b[at.Colour(ch)] >> 4) + 1);
+    case 27:
+      return "ПАЛИТРА          " + Number((b[at.Colour(ch)] >> 4) + 1);
     case 50:
     case 51:
-    case 52: return AlarmOutputRow(code - 50, source.block, at);
-    case 67: return OperatorRow(source.block.OperatorField(source.description.layout_offset));
-    case 84: return "ЧАСОВОЙ ПОЯС    " + Number(b[SettingsOffsets::TimeZone()]);
-    default: return std::nullopt;
+    case 52:
+      return AlarmOutputRow(code - 50, source.block, at);
+    case 67:
+      return OperatorRow(source.block.OperatorField(source.description.layout_offset));
+    case 84:
+      return "ЧАСОВОЙ ПОЯС    " + Number(b[SettingsOffsets::TimeZone()]);
+    default:
+      return std::nullopt;
   }
 }
 

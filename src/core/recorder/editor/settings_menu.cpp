@@ -11,10 +11,10 @@
 namespace wq {
 namespace {
 
-constexpr MenuGroup kAllGroups[] = {
-    MenuGroup::MainMenu, MenuGroup::Guard, MenuGroup::Recording,   MenuGroup::Motion,
-    MenuGroup::Alarm,    MenuGroup::Video, MenuGroup::DateTime,    MenuGroup::Timer,
-    MenuGroup::Speed,    MenuGroup::Link,  MenuGroup::Mail,        MenuGroup::AlarmOutput};
+constexpr MenuGroup kAllGroups[] = {MenuGroup::MainMenu, MenuGroup::Guard, MenuGroup::Recording,
+                                    MenuGroup::Motion,   MenuGroup::Alarm, MenuGroup::Video,
+                                    MenuGroup::DateTime, MenuGroup::Timer, MenuGroup::Speed,
+                                    MenuGroup::Link,     MenuGroup::Mail,  MenuGroup::AlarmOutput};
 
 int Slot(MenuGroup group) { return static_cast<int>(group); }
 
@@ -107,10 +107,14 @@ MenuAction SettingsMenu::Click(int row) {
       action = OpenGroup(m_state.group == MenuGroup::MainMenu ? static_cast<MenuGroup>(def.code)
                                                               : MenuGroup::Mail);
       break;
-    case RowKind::Exit: action = Leave(); break;
+    case RowKind::Exit:
+      action = Leave();
+      break;
     case RowKind::Value:
-    case RowKind::Function: return StepCurrent();  // a function row's step performs it
-    default: break;
+    case RowKind::Function:
+      return StepCurrent();  // a function row's step performs it
+    default:
+      break;
   }
   m_click_changed_view = action != MenuAction::None;
   return action;
@@ -172,12 +176,20 @@ MenuAction SettingsMenu::StepCurrent() {
       m_exchanges.SelectChannel(channel);
       ReadZones();
       break;
-    case item::kInput: return StepInput();
-    case item::kZoneForm: return MenuAction::OpenZoneEditor;
-    case item::kSetClock: m_exchanges.SetClock(); return MenuAction::ClockSet;
+    case item::kInput:
+      return StepInput();
+    case item::kZoneForm:
+      return MenuAction::OpenZoneEditor;
+    case item::kSetClock:
+      m_exchanges.SetClock();
+      return MenuAction::ClockSet;
     default: {
-      const StepTarget target{m_description,        m_block, channel, m_state.input,
-                              m_state.timer_period, m_editor.operator_changed};
+      const StepTarget target{m_description,
+                              m_block,
+                              channel,
+                              m_state.input,
+                              m_state.timer_period,
+                              m_editor.operator_changed};
       StepBlockValue(m_state.item, up, target);
       break;
     }

@@ -12,11 +12,16 @@ std::optional<TextRowId> TextRowIdOf(MenuGroup group, int code) {
   } else if (group == MenuGroup::Mail) {
     if (code >= 1 && code <= kMailCount) return TextRowId{TextRowKind::Mail, code - 1};
     switch (code) {
-      case text_code::kSender: return TextRowId{TextRowKind::Sender, 0};
-      case text_code::kAccessPoint: return TextRowId{TextRowKind::AccessPoint, 0};
-      case text_code::kServer: return TextRowId{TextRowKind::Server, 0};
-      case text_code::kDns: return TextRowId{TextRowKind::Dns, 0};
-      default: break;
+      case text_code::kSender:
+        return TextRowId{TextRowKind::Sender, 0};
+      case text_code::kAccessPoint:
+        return TextRowId{TextRowKind::AccessPoint, 0};
+      case text_code::kServer:
+        return TextRowId{TextRowKind::Server, 0};
+      case text_code::kDns:
+        return TextRowId{TextRowKind::Dns, 0};
+      default:
+        break;
     }
   }
   return std::nullopt;
