@@ -73,6 +73,19 @@ TEST(RecorderEditorSession, OpeningShowsTheRecordersSettingsAndWritingKeepsTheSt
   EXPECT_EQ(rig.ui.messages, std::vector<RecorderMessage>{RecorderMessage::ReadSucceeded});
 }
 
+TEST(RecorderEditorSession, AFailedReadAgainKeepsTheRowsAndSaysNoSuccess) {
+  EditorRig rig;
+  rig.recorder.Settings().bytes[0] = 20;
+  ASSERT_EQ(rig.session.Open(), ReadOutcome::Succeeded);
+  rig.recorder.Settings().bytes[0] = 30;
+  rig.recorder.SetFault({SimulatorFault::Kind::Short, 100});  // the base reply falls short
+  rig.ui.messages.clear();
+  EXPECT_EQ(rig.session.ReadAgain(), ReadOutcome::Failed);
+  EXPECT_EQ(rig.ui.messages, std::vector<RecorderMessage>{RecorderMessage::LinkLost});
+  EXPECT_EQ(rig.Text(MenuGroup::Recording, 7), "ЯРКОСТЬ         21");
+  EXPECT_FALSE(rig.description.offline);
+}
+
 TEST(RecorderEditorSession, OfflineOpeningAppliesTheFactorySettingsAndItsTimer) {
   EditorRig rig;
   rig.recorder.SetFault({SimulatorFault::Kind::Absent, 0});
