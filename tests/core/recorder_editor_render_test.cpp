@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/recorder/editor/cp1251.h"
+#include "core/platform/cp1251.h"
 #include "core/recorder/editor/row_rendering.h"
 #include "recorder_editor_fixture.h"
 

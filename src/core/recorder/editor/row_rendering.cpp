@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/recorder/editor/cp1251.h"
+#include "core/platform/cp1251.h"
 #include "core/recorder/editor/settings_offsets.h"
 #include "core/recorder/editor/text_row_codes.h"
 

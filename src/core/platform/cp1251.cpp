@@ -1,4 +1,4 @@
-#include "core/recorder/editor/cp1251.h"
+#include "core/platform/cp1251.h"
 
 #include <cstdint>
 
@@ -74,6 +74,10 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at) {
 }
 
 }  // namespace
+
+void AppendCp1251AsUtf8(std::string& out, std::uint8_t byte) {
+  AppendUtf8(out, CodePointOf(byte));
+}
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
