@@ -9,6 +9,9 @@
 // wall time would pick up other work); the counters give the fastest time of
 // each and their ratio (pass / pread), goal at most 1.1, and the ratio of
 // the totals.
+// The speed timeline pass reads the same headers: it is timed beside the
+// search pass with step 1 over the same recording, in turn first, goal at
+// most 1.1 as well.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +34,7 @@
 #include "core/recording/frame_header.h"
 #include "core/recording/layout.h"
 #include "core/recording/source.h"
+#include "core/timeline/timeline_pass.h"
 
 namespace {
 
@@ -233,6 +237,73 @@ void BM_SearchPassVsPread(benchmark::State& state) {
   state.SetLabel(r.unpacked ? "unpacked" : "packed");
 }
 BENCHMARK(BM_SearchPassVsPread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TimelinePassVsSearchStep1(benchmark::State& state) {
+  const Recording& r = g_recordings[state.range(0)];
+  wq::RecordingSource source;
+  source.Open(r.path, false);
+  Host host;
+  wq::PlaybackEngine engine(source, host);
+  engine.OnSourceOpened();
+  wq::SearchSettings settings = Settings();
+  settings.Step = 1;
+  wq::ClipIndex index;
+  wq::SpeedSeries series;
+
+  double best_timeline = 1e9, best_search = 1e9, total_timeline = 0, total_search = 0;
+  std::int64_t timeline_units = 0, search_units = 0;
+  std::size_t points = 0;
+  auto timeline = [&] {
+    const double a = ThreadSeconds();
+    timeline_units = wq::TimelinePass(engine, host, 0, 0, series, 1).examined;
+    const double t = ThreadSeconds() - a;
+    points = series.Points().size();
+    best_timeline = std::min(best_timeline, t);
+    total_timeline += t;
+  };
+  auto search = [&] {
+    const double a = ThreadSeconds();
+    search_units = wq::SearchPass(engine, host, settings, index).examined;
+    const double t = ThreadSeconds() - a;
+    benchmark::DoNotOptimize(index.data());
+    best_search = std::min(best_search, t);
+    total_search += t;
+  };
+  // Whichever pass read the file first would pay for bringing it into the
+  // page cache; both read it once untimed.
+  wq::TimelinePass(engine, host, 0, 0, series, 1);
+  wq::SearchPass(engine, host, settings, index);
+  best_timeline = best_search = 1e9;
+  bool timeline_first = true;
+  for (auto _ : state) {
+    if (timeline_first) {
+      timeline();
+      search();
+    } else {
+      search();
+      timeline();
+    }
+    timeline_first = !timeline_first;
+  }
+  if (points != r.offsets.size() || timeline_units != search_units)
+    state.SkipWithError(("the passes differ: points " + std::to_string(points) + ", Units " +
+                         std::to_string(timeline_units) + " and " + std::to_string(search_units))
+                            .c_str());
+  state.counters["points"] = static_cast<double>(points);
+  state.counters["units_read"] = static_cast<double>(timeline_units);
+  state.counters["timeline_ms"] = best_timeline * 1e3;
+  state.counters["search_ms"] = best_search * 1e3;
+  state.counters["ratio"] = best_timeline / best_search;
+  state.counters["mean_ratio"] = total_timeline / total_search;
+  state.counters["goal"] = kGoal;
+  state.counters["within_goal"] = best_timeline / best_search <= kGoal ? 1 : 0;
+  state.SetLabel(r.unpacked ? "unpacked" : "packed");
+}
+BENCHMARK(BM_TimelinePassVsSearchStep1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 }  // namespace
 

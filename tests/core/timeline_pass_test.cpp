@@ -168,6 +168,10 @@ TEST(TimelinePass, WrappedCardIsOrderedByTimeAndTheBlockWraps) {
     std::vector<std::int32_t> units;
     for (const SpeedPoint& p : series.Points()) units.push_back(p.unit);
     EXPECT_EQ(units, (std::vector<std::int32_t>{4, 6, 8, 0, 2}));
+    // A position on the card is told the time of the record holding it.
+    EXPECT_EQ(series.SecondsAtUnit(3).value() - kBase, 11);
+    EXPECT_EQ(series.SecondsAtUnit(4).value() - kBase, 0);
+    EXPECT_EQ(series.SecondsAtUnit(9).value() - kBase, 2);
   }
   {
     // Block from Unit 6 round to Unit 2, end excluded: Units 6, 8 and 0.

@@ -1,12 +1,26 @@
 #include "core/timeline/speed_series.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace wq {
 
 void SpeedSeries::Finish() {
   std::stable_sort(m_points.begin(), m_points.end(),
                    [](const SpeedPoint& a, const SpeedPoint& b) { return a.seconds < b.seconds; });
+  m_by_unit.resize(m_points.size());
+  for (std::size_t i = 0; i < m_points.size(); ++i) m_by_unit[i] = static_cast<std::uint32_t>(i);
+  std::sort(m_by_unit.begin(), m_by_unit.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return m_points[a].unit < m_points[b].unit;
+  });
+}
+
+std::optional<std::int64_t> SpeedSeries::SecondsAtUnit(std::int32_t unit) const {
+  const auto after = std::upper_bound(
+      m_by_unit.begin(), m_by_unit.end(), unit,
+      [this](std::int32_t u, std::uint32_t i) { return u < m_points[i].unit; });
+  if (after == m_by_unit.begin()) return std::nullopt;
+  return m_points[*std::prev(after)].seconds;
 }
 
 std::vector<TimeGap> SpeedSeries::Gaps(std::int64_t min_gap_seconds) const {

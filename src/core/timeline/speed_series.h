@@ -4,6 +4,7 @@
 // that the timeline window and the evidence report draw without a disk read.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace wq {
@@ -48,7 +49,10 @@ class SpeedSeries {
   /// Orders the points by time (Unit order among equal times): a card the
   /// recorder went round holds its oldest frames behind its newest.
   void Finish();
-  void Clear() { m_points.clear(); }
+  void Clear() {
+    m_points.clear();
+    m_by_unit.clear();
+  }
 
   const std::vector<SpeedPoint>& Points() const { return m_points; }
   bool Empty() const { return m_points.empty(); }
@@ -68,9 +72,15 @@ class SpeedSeries {
   const SpeedPoint* Nearest(std::int64_t seconds) const;
   /// Sorted set of channels present (0 = camera 1).
   std::vector<int> Channels() const;
+  /// The time of the record that holds Unit `unit`: the point with the
+  /// greatest Unit at or before it (in the card's order, not by time);
+  /// nothing before the first point's Unit or for an empty series.
+  std::optional<std::int64_t> SecondsAtUnit(std::int32_t unit) const;
 
  private:
   std::vector<SpeedPoint> m_points;
+  // Indexes into m_points in Unit order, made by Finish.
+  std::vector<std::uint32_t> m_by_unit;
 };
 
 }  // namespace wq
