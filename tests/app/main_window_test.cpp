@@ -678,7 +678,7 @@ TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
   EXPECT_EQ(Action(form, "Run1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
   // Features that come with later windows are there but cannot be chosen.
   for (const char* later :
-       {"Navigator1", "InitSD1", "Setup1", "LockButtons1", "UnlockButtons1", "NavigatorButton"}) {
+       {"Navigator1", "InitSD1", "Setup1", "NavigatorButton"}) {
     EXPECT_FALSE(Action(form, later)->isEnabled()) << later;
   }
   // The searches can be chosen; they do nothing while no recording is open.

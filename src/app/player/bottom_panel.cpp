@@ -112,10 +112,9 @@ void BottomPanel::BuildControls() {
   Button13 = NamedToolButton(this, "Button13", QStringLiteral("?"), QStringLiteral("Инструкция"));
   bbFind = NamedToolButton(this, "bbFind", QStringLiteral("Поиск"),
                            QStringLiteral("Поиск и заполнение листа клипов"));
-  // The player opens no live view: its button stays visible but disabled.
+  // The live view "Сквозной канал"; its stop button is the floating panel's.
   BtnRealVideo = NamedToolButton(this, "BtnRealVideo", QString(), QStringLiteral("Сквозной канал"));
   BtnRealVideo->setIcon(DrawnIcon(IconKind::LiveView));
-  BtnRealVideo->setEnabled(false);
 
   const QString save_hint = QStringLiteral("Сохранить файл...");
   BtnGPS = NamedToolButton(this, "BtnGPS", QStringLiteral("GPX"), save_hint);

@@ -124,10 +124,8 @@ void MainMenus::BuildWindowMenu() {
   NamedItem(expert, "InitSD1", QStringLiteral("Init SD-card"))->setEnabled(false);
   NamedItem(w, "Setup1", QStringLiteral("Настройка KTD-WQxx"))->setEnabled(false);
   QMenu* buttons = NamedSubmenu(w, "ButtonsMenu1", "Buttons1", QStringLiteral("Кнопки"));
-  for (const auto& [name, text] :
-       {std::pair{"LockButtons1", "Блокировать"}, std::pair{"UnlockButtons1", "Разблокировать"}}) {
-    NamedItem(buttons, name, QString::fromUtf8(text))->setEnabled(false);
-  }
+  LockButtons1 = NamedItem(buttons, "LockButtons1", QStringLiteral("Блокировать"));
+  UnlockButtons1 = NamedItem(buttons, "UnlockButtons1", QStringLiteral("Разблокировать"));
   w->addSeparator();
   About1 = NamedItem(w, "About1", QStringLiteral("О программе"));
   ReadMe1 = NamedItem(w, "ReadMe1", QStringLiteral("ReadMe.txt"));

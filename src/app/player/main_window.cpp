@@ -38,6 +38,7 @@
 #include "app/export/export_commands.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
+#include "app/recorder/live_view_control.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
 #include "core/platform/byte_stream.h"
@@ -99,6 +100,7 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   connect(m_picture, &PictureArea::DoubleClicked, this, &TForm1::ToggleFullScreen);
 
   m_menus = new MainMenus(this);
+  m_live = new LiveViewControl(*this, m_prompts);
   BuildPanel();
   WireMenus();
   m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
@@ -176,6 +178,7 @@ void TForm1::BuildPanel() {
   connect(p.Button13, &QToolButton::clicked, this, [this] { OpenManual(); });
   // "Поиск" does nothing while no recording is open (BtnFindClick).
   connect(p.bbFind, &QToolButton::clicked, this, [this] { BtnFindClick(); });
+  connect(p.BtnRealVideo, &QToolButton::clicked, this, [this] { m_live->Start(); });
 
   connect(p.seRate, &QSpinBox::valueChanged, this, &TForm1::SetRate);
   connect(p.cboxSIZE, &QComboBox::activated, this, &TForm1::ApplySizePreset);
@@ -212,6 +215,8 @@ void TForm1::WireMenus() {
     FollowEnabled(button, item);
   }
   connect(m.LastClip1, &QAction::triggered, this, [this] { LastClick(); });
+  connect(m.LockButtons1, &QAction::triggered, this, [this] { m_live->LockButtons(true); });
+  connect(m.UnlockButtons1, &QAction::triggered, this, [this] { m_live->LockButtons(false); });
   connect(m.Time1, &QAction::triggered, this, [this] { SetUnpackedLayout(false); });
   connect(m.Picture1, &QAction::triggered, this, [this] { SetUnpackedLayout(true); });
   for (QAction* about : {m.About1, m.About2})
@@ -514,6 +519,14 @@ void TForm1::PresentPip() {
 
 void TForm1::ResetPanelSeek() { emit PanelSeekReset(); }
 
+void TForm1::StopLiveView() { m_live->RequestStop(); }
+
+void TForm1::ShowLivePicture(const std::uint8_t* picture, const FrameHeader& header) {
+  std::copy_n(picture, kPictureBytes, m_shown_picture.begin());
+  m_shown_header = header;
+  DrawFrameNow();
+}
+
 void TForm1::RunChanged(bool run) {
   m_menus->Run1->setChecked(run);
   m_menus->PlayPause->setIcon(DrawnIcon(run ? IconKind::Pause : IconKind::Play));
@@ -703,6 +716,8 @@ void TForm1::SetLayoutIndex(int index) {
   if (Panel2->cboxCANEL->currentIndex() != index) Panel2->cboxCANEL->setCurrentIndex(index);
   m_menus->LayoutItems[index]->setChecked(true);
   m_engine->SetMainLayout(static_cast<CameraLayout>(index));
+  // While the live view runs, the recorder switches to the chosen camera.
+  if (index >= 1 && index <= 4) m_live->ChannelChosen(index - 1);
   emit LayoutIndexChanged(index);
 }
 
@@ -786,6 +801,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // The program ends: the other windows close with it, and keep their on or
   // off state for the next start.
   m_closing = true;
+  m_live->RequestStop();
   // Closing is always allowed; playback stops with the window.
   m_timer->stop();
   m_engine->DisableTimer();

@@ -25,6 +25,7 @@
 #include "app/common/named_widgets.h"
 #include "app/common/window_placement.h"
 #include "app/player/main_window.h"
+#include "app/recorder/live_view_control.h"
 #include "core/recording/source.h"
 
 namespace wq {
@@ -220,18 +221,23 @@ void TPBStretch::BuildControls() {
     if (m_form.Source().IsOpen()) items.search->trigger();
   });
 
-  // The player opens no live view: its button stays visible but disabled,
-  // and its stop button (which stands in the same place while live view
-  // runs) hidden.
+  // The live view's start button; its stop button lies over it exactly
+  // while the live view runs.
   BitBtn1 = NamedToolButton(this, "BitBtn1", QString(), QStringLiteral("Сквозной канал"));
   BitBtn1->setIcon(DrawnIcon(IconKind::LiveView));
   BitBtn1->setGeometry(448, 62, 26, 26);
-  BitBtn1->setEnabled(false);
+  connect(BitBtn1, &QToolButton::clicked, this, [this] { m_form.LiveViewCommands().Start(); });
   BitBtn2 = NamedToolButton(this, "BitBtn2", QString(), QStringLiteral("Остановить"));
   BitBtn2->setIcon(DrawnIcon(IconKind::Stop));
   BitBtn2->setGeometry(448, 62, 26, 26);
   BitBtn2->hide();
-  connect(BitBtn2, &QToolButton::clicked, this, [this] { m_live_view_stop = true; });
+  connect(BitBtn2, &QToolButton::clicked, this,
+          [this] { m_form.LiveViewCommands().RequestStop(); });
+  connect(&m_form.LiveViewCommands(), &LiveViewControl::RunningStateChanged, this,
+          [this](bool running) {
+            BitBtn2->setVisible(running);
+            if (running) BitBtn2->raise();
+          });
 
   Button10 = NamedToolButton(this, "Button10", QStringLiteral("?"), QStringLiteral("Инструкция"));
   Button10->setGeometry(456, 32, 19, 22);
@@ -423,10 +429,14 @@ void TPBStretch::UpdateSaveButtons(bool open) {
 
 int TPBStretch::SeekPosition() const { return pbStr->Position(); }
 
+bool TPBStretch::LiveViewStopRequested() const {
+  return m_form.LiveViewCommands().StopRequested();
+}
+
 void TPBStretch::FineSeekAt(int x, bool press) {
   x = std::clamp(x, 0, kSeekWidth - 1);
   if (press) {
-    m_live_view_stop = true;
+    m_form.StopLiveView();
     m_form.ProcessPendingMessages();
   }
   pbStr->SetRange(kSeekWidth, x);

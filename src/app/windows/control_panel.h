@@ -52,8 +52,8 @@ class TPBStretch : public QWidget {
   ~TPBStretch() override;
 
   /// The live-view stop request: set by the stop button and by a press on
-  /// the fine seek bar; the live view reads and clears it.
-  bool LiveViewStopRequested() const { return m_live_view_stop; }
+  /// the fine seek bar; the live view reads it and clears it when it starts.
+  bool LiveViewStopRequested() const;
 
   /// The position of the fine seek bar (0..450, 225 at rest).
   int SeekPosition() const;
@@ -89,7 +89,6 @@ class TPBStretch : public QWidget {
   bool m_has_reference = false;
   // No stored position: placed below the main window once that is framed.
   bool m_place_below = false;
-  bool m_live_view_stop = false;
   int m_wheel_remainder = 0;
   // Dragging by the free surface: the press point inside the panel.
   bool m_dragging = false;
