@@ -59,9 +59,6 @@ class MainMenus : public QObject {
   /// "Кнопки": lock and unlock the recorder's buttons.
   QAction* LockButtons1 = nullptr;
   QAction* UnlockButtons1 = nullptr;
-  /// "Кнопки": lock and unlock the recorder's buttons.
-  QAction* LockButtons1 = nullptr;
-  QAction* UnlockButtons1 = nullptr;
   /// "Эксперт": the layout switch and the frame counter.
   QAction* Time1 = nullptr;
   QAction* Picture1 = nullptr;

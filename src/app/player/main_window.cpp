@@ -101,7 +101,6 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
 
   m_menus = new MainMenus(this);
   m_live = new LiveViewControl(*this, m_prompts);
-  m_live = new LiveViewControl(*this, m_prompts);
   BuildPanel();
   WireMenus();
   m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
@@ -180,7 +179,6 @@ void TForm1::BuildPanel() {
   // "Поиск" does nothing while no recording is open (BtnFindClick).
   connect(p.bbFind, &QToolButton::clicked, this, [this] { BtnFindClick(); });
   connect(p.BtnRealVideo, &QToolButton::clicked, this, [this] { m_live->Start(); });
-  connect(p.BtnRealVideo, &QToolButton::clicked, this, [this] { m_live->Start(); });
 
   connect(p.seRate, &QSpinBox::valueChanged, this, &TForm1::SetRate);
   connect(p.cboxSIZE, &QComboBox::activated, this, &TForm1::ApplySizePreset);
@@ -217,8 +215,6 @@ void TForm1::WireMenus() {
     FollowEnabled(button, item);
   }
   connect(m.LastClip1, &QAction::triggered, this, [this] { LastClick(); });
-  connect(m.LockButtons1, &QAction::triggered, this, [this] { m_live->LockButtons(true); });
-  connect(m.UnlockButtons1, &QAction::triggered, this, [this] { m_live->LockButtons(false); });
   connect(m.LockButtons1, &QAction::triggered, this, [this] { m_live->LockButtons(true); });
   connect(m.UnlockButtons1, &QAction::triggered, this, [this] { m_live->LockButtons(false); });
   connect(m.Time1, &QAction::triggered, this, [this] { SetUnpackedLayout(false); });
@@ -522,14 +518,6 @@ void TForm1::PresentPip() {
 }
 
 void TForm1::ResetPanelSeek() { emit PanelSeekReset(); }
-
-void TForm1::StopLiveView() { m_live->RequestStop(); }
-
-void TForm1::ShowLivePicture(const std::uint8_t* picture, const FrameHeader& header) {
-  std::copy_n(picture, kPictureBytes, m_shown_picture.begin());
-  m_shown_header = header;
-  DrawFrameNow();
-}
 
 void TForm1::StopLiveView() { m_live->RequestStop(); }
 

@@ -41,7 +41,6 @@ class QTimer;
 namespace wq {
 
 class LiveViewControl;
-class LiveViewControl;
 class PictureArea;
 class Prompts;
 class ProgressBarWidget;
@@ -219,13 +218,6 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// The live view "Сквозной канал" of the buttons of this window and the
   /// floating panel.
   LiveViewControl& LiveViewCommands() const { return *m_live; }
-  /// A live picture (340 x 256) with its frame header becomes the frame
-  /// shown, drawn whatever the camera layout; the status box and the
-  /// picture-in-picture window stay as they are.
-  void ShowLivePicture(const std::uint8_t* picture, const FrameHeader& header);
-  /// The live view "Сквозной канал" of the buttons of this window and the
-  /// floating panel.
-  LiveViewControl& LiveViewCommands() const { return *m_live; }
   /// The status box shows just `line` (the floating panel's twin too).
   void ShowStatusLine(const QString& line);
 
@@ -351,7 +343,6 @@ class TForm1 : public QWidget, public PlaybackHost {
   QString m_last_folder;
   MainMenus* m_menus = nullptr;
   ExportCommands* m_exports = nullptr;
-  LiveViewControl* m_live = nullptr;
   LiveViewControl* m_live = nullptr;
   // The picture area size an AVI export draws its frames at (invalid: the
   // window's own).

@@ -26,7 +26,6 @@
 #include "app/common/window_placement.h"
 #include "app/player/main_window.h"
 #include "app/recorder/live_view_control.h"
-#include "app/recorder/live_view_control.h"
 #include "core/recording/source.h"
 
 namespace wq {
@@ -429,10 +428,6 @@ void TPBStretch::UpdateSaveButtons(bool open) {
 // ---- Fine seek, wheel, moving --------------------------------------------------------
 
 int TPBStretch::SeekPosition() const { return pbStr->Position(); }
-
-bool TPBStretch::LiveViewStopRequested() const {
-  return m_form.LiveViewCommands().StopRequested();
-}
 
 bool TPBStretch::LiveViewStopRequested() const {
   return m_form.LiveViewCommands().StopRequested();
