@@ -677,10 +677,11 @@ TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
   EXPECT_EQ(Action(form, "OpenDisk1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
   EXPECT_EQ(Action(form, "Run1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
   // Features that come with later windows are there but cannot be chosen.
-  for (const char* later :
-       {"Navigator1", "InitSD1", "Setup1", "NavigatorButton"}) {
+  for (const char* later : {"InitSD1", "Setup1"}) {
     EXPECT_FALSE(Action(form, later)->isEnabled()) << later;
   }
+  for (const char* navigator : {"Navigator1", "NavigatorButton"})
+    EXPECT_TRUE(Action(form, navigator)->isEnabled()) << navigator;
   // The searches can be chosen; they do nothing while no recording is open.
   for (const char* search : {"LastClip1", "Find1"})
     EXPECT_TRUE(Action(form, search)->isEnabled()) << search;

@@ -216,13 +216,11 @@ TEST_F(Settings, WindowStoreKeysMissingOutOfRangeOrFollowingAnotherKeyRestoreSo)
       {"[TForm1]\nNCount.Checked=1\n", "NCount", 1},
       // These checks follow another key, whatever their own says: the camera
       // items the camera combo, "Time" and "Picture" `UnPuck`, the panel items
-      // `PBShow`, and the navigator stays off while there is none to show.
+      // `PBShow`.
       {"[TForm1]\nQUAD1.Checked=1\nN2.Checked=0\n", "QUAD1", 0},
       {"[TForm1]\nQUAD1.Checked=1\nN2.Checked=0\n", "N2", 1},
       {"[TForm1]\nTime1.Checked=1\nPicture1.Checked=0\n", "Picture1", 1},
       {"[TForm1]\nPanelItem1.Checked=1\nPanelItem2.Checked=1\n", "PanelItem2", 0},
-      {"[TForm1]\nNavigator1.Checked=1\n", "Navigator1", 0},
-      {"[TForm1]\nNavigator1.Checked=1\n", "NavigatorButton", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.ini) + " " + c.control);

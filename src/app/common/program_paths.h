@@ -13,4 +13,8 @@ QString ProgramFolder();
 /// writable, else in the user's configuration folder (created when missing).
 QString SettingsFilePath();
 
+/// A settings file of the program named `name`, found as `wqplay.ini` is
+/// (the navigator's `wq04play.ini`).
+QString ProgramConfigurationFile(const QString& name);
+
 }  // namespace wq

@@ -54,11 +54,10 @@ void MainMenus::BuildSharedActions() {
   NextFrame->setIcon(DrawnIcon(IconKind::Next));
   NextFrame->setShortcut(QKeySequence(Qt::Key_Right));
 
-  // The player has no navigator map: its button cannot be switched on.
+  // The navigator's toolbar button, twin of its menu item.
   NavigatorButton = NamedAction(this, "NavigatorButton", QStringLiteral("Навигатор"));
   NavigatorButton->setIcon(DrawnIcon(IconKind::Navigator));
   NavigatorButton->setCheckable(true);
-  NavigatorButton->setEnabled(false);
 
   Run1 = NamedAction(this, "Run1", QStringLiteral("Run1"));
   Run1->setCheckable(true);
@@ -106,7 +105,6 @@ void MainMenus::BuildWindowMenu() {
   GpsSetup1->setEnabled(false);
   Navigator1 = NamedItem(gps, "Navigator1", QStringLiteral("Навигатор"));
   Navigator1->setCheckable(true);
-  Navigator1->setEnabled(false);
   gps->addAction(SaveGpx1);
   LastClip1 = NamedItem(w, "LastClip1", QStringLiteral("Последний клип"));
   w->addSeparator();

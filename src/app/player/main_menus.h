@@ -39,7 +39,7 @@ class MainMenus : public QObject {
   QAction* PlayPause = nullptr;
   QAction* StopPlay = nullptr;
   QAction* NextFrame = nullptr;
-  /// The toolbar's "Навигатор" (the player has no navigator map).
+  /// The toolbar's "Навигатор" (also on the floating control panel).
   QAction* NavigatorButton = nullptr;
   /// The play/pause item that is not shown; it carries Ctrl+R.
   QAction* Run1 = nullptr;

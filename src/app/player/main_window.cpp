@@ -36,6 +36,7 @@
 #include "app/common/prompts.h"
 #include "app/common/window_placement.h"
 #include "app/export/export_commands.h"
+#include "app/navigator/navigator_window.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
 #include "app/recorder/live_view_control.h"
@@ -126,6 +127,8 @@ TForm1::~TForm1() {
   m_pip.reset();
   // The clip list writes its placement and columns.
   m_clip_list.reset();
+  // The navigator stores its position and writes its keys.
+  m_navigator.reset();
   m_source.Close();
 }
 
@@ -215,6 +218,9 @@ void TForm1::WireMenus() {
     FollowEnabled(button, item);
   }
   connect(m.LastClip1, &QAction::triggered, this, [this] { LastClick(); });
+  // The item and the button toggle their own check before they run.
+  for (QAction* item : {m.Navigator1, m.NavigatorButton})
+    connect(item, &QAction::triggered, this, [this](bool on) { ShowNavigator(on); });
   connect(m.LockButtons1, &QAction::triggered, this, [this] { m_live->LockButtons(true); });
   connect(m.UnlockButtons1, &QAction::triggered, this, [this] { m_live->LockButtons(false); });
   connect(m.Time1, &QAction::triggered, this, [this] { SetUnpackedLayout(false); });
@@ -476,6 +482,9 @@ QImage TForm1::PaintPicture() {
     // Whatever waits for the window to be painted (the panel's placement, a
     // batch export) runs after this paint.
     QTimer::singleShot(0, this, [this] { emit FirstPainted(); });
+    // The navigator left open at the last end opens again.
+    if (m_settings.track.map_visible && m_navigator)
+      QTimer::singleShot(0, this, [this] { ShowNavigator(true); });
   }
   // A repaint presents the held frame again with the current settings; the
   // paint that follows a presentation just shows it.
@@ -509,6 +518,7 @@ void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(QEventLo
 void TForm1::PresentMain() {
   KeepShownFrame();
   DrawFrameNow();
+  if (m_navigator && m_navigator->isVisible()) Button2Click();
   ShowFrameInfo();
 }
 
@@ -910,5 +920,48 @@ void TForm1::BtnFindClick() {
 }
 
 LastClipOutcome TForm1::LastClick() { return LastClip(*m_engine, *this); }
+
+// ---- Navigator ---------------------------------------------------------------------------------
+
+TForm4* TForm1::CreateNavigator(const NavigatorPaths& paths) {
+  if (m_navigator) return m_navigator.get();
+  m_navigator = std::make_unique<TForm4>(m_ini, paths);
+  // Its close box: unchecked, and closed at the next start too.
+  connect(m_navigator.get(), &TForm4::Closed, this, [this] {
+    if (m_closing) return;
+    m_menus->Navigator1->setChecked(false);
+    m_menus->NavigatorButton->setChecked(false);
+    m_settings.track.map_visible = false;
+  });
+  // Closed until the first paint opens it (`map_visible`).
+  m_menus->Navigator1->setChecked(false);
+  m_menus->NavigatorButton->setChecked(false);
+  return m_navigator.get();
+}
+
+void TForm1::N21Click() { ShowNavigator(!m_menus->Navigator1->isChecked()); }
+
+void TForm1::ShowNavigator(bool on) {
+  m_menus->Navigator1->setChecked(on);
+  m_menus->NavigatorButton->setChecked(on);
+  m_settings.track.map_visible = on;
+  if (!m_navigator) return;
+  if (!on) {
+    m_navigator->hide();
+    return;
+  }
+  m_navigator->Open(m_exports->Spacing());
+  m_navigator->show();
+  Button2Click();
+}
+
+void TForm1::Button2Click() { NavigatorUpdate(m_source.IsOpen() ? &m_shown_header : nullptr); }
+
+void TForm1::NavigatorUpdate(const FrameHeader* header) {
+  if (!m_navigator) return;
+  if (m_navigator->Follow(header, m_settings.track, m_exports->Spacing(),
+                          m_engine->PositionJump()))
+    m_engine->ClearPositionJump();
+}
 
 }  // namespace wq

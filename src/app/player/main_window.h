@@ -47,7 +47,9 @@ class ProgressBarWidget;
 class TPBStretch;
 class TPIP;
 class TListForm;
+class TForm4;
 class TextRenderer;
+struct NavigatorPaths;
 
 /// The main window's items that the floating control panel's buttons run.
 struct MainWindowActions {
@@ -100,6 +102,26 @@ class TForm1 : public QWidget, public PlaybackHost {
   /// only shown and hidden from then on.
   TListForm* CreateClipList();
   TListForm* ClipList() const { return m_clip_list.get(); }
+  /// Creates the navigator window "Навигатор" (once, at start-up); it is
+  /// only shown and hidden from then on, and opened at the first paint when
+  /// `map_visible` is set.
+  TForm4* CreateNavigator(const NavigatorPaths& paths);
+  TForm4* Navigator() const { return m_navigator.get(); }
+
+  // ---- Navigator ----------------------------------------------------------------
+
+  /// "Навигатор" (N21Click) from the menu, the toolbar and the floating
+  /// panel: toggles the item's check and `map_visible`, and opens or hides
+  /// the navigator.
+  void N21Click();
+  /// Opens (with an address lookup for the frame shown) or hides the navigator.
+  void ShowNavigator(bool on);
+  /// The navigator update (Button2Click) for the frame shown; run after
+  /// every frame presented while the navigator is visible.
+  void Button2Click();
+  /// The navigator update for `header` (null: no recording open), the same
+  /// work as Button2Click: what live view feeds each picture's header to.
+  void NavigatorUpdate(const FrameHeader* header);
 
   // ---- Clips ----------------------------------------------------------------------
 
@@ -332,6 +354,7 @@ class TForm1 : public QWidget, public PlaybackHost {
   ClipIndex m_clips;
   SearchSettings m_search_settings;
   std::unique_ptr<TListForm> m_clip_list;
+  std::unique_ptr<TForm4> m_navigator;
 
   int m_panel_height = kPanelFull;
   bool m_full_screen = false;

@@ -6,6 +6,7 @@
 #include "app/common/program_paths.h"
 #include "app/common/prompts.h"
 #include "app/common/translations.h"
+#include "app/navigator/navigator_window.h"
 #include "app/player/main_window.h"
 #include "app/recorder/recorder_station.h"
 #include "app/windows/pip_window.h"
@@ -55,8 +56,9 @@ int RunProgram(ProgramApplication& app, const QStringList& program_args) {
   // The main window is ready: the splash goes before the other windows open.
   splash.reset();
 
-  // The floating control panel, the picture-in-picture window, then the
-  // clip list.
+  // The navigator, the floating control panel, the picture-in-picture
+  // window, then the clip list.
+  form->CreateNavigator(DefaultNavigatorPaths(ProgramFolder()));
   form->CreateControlPanel();
   form->CreatePipWindow();
   form->CreateClipList();
