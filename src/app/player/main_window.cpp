@@ -102,6 +102,11 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
 
   m_menus = new MainMenus(this);
   m_live = new LiveViewControl(*this, m_prompts);
+  // Every live picture, drawn or dropped, moves a visible navigator; the
+  // header's own check decides whether there is a position to follow.
+  connect(m_live, &LiveViewControl::LivePicture, this, [this](const FrameHeader& header, bool) {
+    if (m_navigator && m_navigator->isVisible()) NavigatorUpdate(&header);
+  });
   BuildPanel();
   WireMenus();
   m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
