@@ -120,7 +120,7 @@ void MainMenus::BuildWindowMenu() {
   NCount = NamedItem(expert, "NCount", QStringLiteral("Счетчик"));
   NCount->setCheckable(true);
   NamedItem(expert, "InitSD1", QStringLiteral("Init SD-card"))->setEnabled(false);
-  NamedItem(w, "Setup1", QStringLiteral("Настройка KTD-WQxx"))->setEnabled(false);
+  NamedItem(w, "Setup1", QStringLiteral("Настройка KTD-WQxx"));
   QMenu* buttons = NamedSubmenu(w, "ButtonsMenu1", "Buttons1", QStringLiteral("Кнопки"));
   LockButtons1 = NamedItem(buttons, "LockButtons1", QStringLiteral("Блокировать"));
   UnlockButtons1 = NamedItem(buttons, "UnlockButtons1", QStringLiteral("Разблокировать"));

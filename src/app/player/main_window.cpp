@@ -39,7 +39,9 @@
 #include "app/navigator/navigator_window.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
+#include "app/recorder/editor_home.h"
 #include "app/recorder/live_view_control.h"
+#include "app/recorder/settings_editor.h"
 #include "app/windows/control_panel.h"
 #include "app/windows/pip_window.h"
 #include "core/platform/byte_stream.h"
@@ -223,6 +225,12 @@ void TForm1::WireMenus() {
     FollowEnabled(button, item);
   }
   connect(m.LastClip1, &QAction::triggered, this, [this] { LastClick(); });
+  // The settings editor is created for one use and destroyed after it.
+  connect(findChild<QAction*>(QStringLiteral("Setup1")), &QAction::triggered, this, [this] {
+    TWQ_cfg editor(m_ini, m_prompts, EditorHome::Program(), this);
+    editor.Open();
+    editor.exec();
+  });
   // The item and the button toggle their own check before they run.
   for (QAction* item : {m.Navigator1, m.NavigatorButton})
     connect(item, &QAction::triggered, this, [this](bool on) { ShowNavigator(on); });
