@@ -142,6 +142,24 @@ TEST(CardCopy, AFullCardEndsTheCopyAndAnEmptyOneTakesNothing) {
   std::remove(image.c_str());
 }
 
+TEST(CardCopy, ACardPulledDuringTheCopyGivesOnlyTheRecordsRead) {
+  const Mixed m = MakeMixed(10);
+  Player run(m);
+  // The source ends inside record 5 after it was opened at its full size.
+  auto* stream = dynamic_cast<MemoryStream*>(run.source->Stream());
+  ASSERT_NE(stream, nullptr);
+  stream->Bytes().resize(static_cast<std::size_t>(m.records[5].offset + 20000));
+  const auto old = OldCard(m.bytes.size());
+  const std::string image = TempFile("pulled.img");
+  WriteFile(image, old);
+  CardWriter card(ResolveCardTarget(image));
+  const CardCopyResult r = CopyBlockToCard(*run.engine, run.host, card, 0, 0);
+  card.Close();
+  EXPECT_EQ(r.records, 5);
+  EXPECT_TRUE(ReadFile(image) == Expected(m, Seq(0, 5), old));
+  std::remove(image.c_str());
+}
+
 TEST(CardCopy, PlaybackTicksDuringTheCopyDoNotMoveTheWalk) {
   const Mixed m = MakeMixed(10);
   Player run(m);

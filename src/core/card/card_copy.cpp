@@ -32,8 +32,10 @@ CardCopyResult CopyBlockToCard(PlaybackEngine& engine, PlaybackHost& host, CardW
     if (!LayoutAccepts(layout, channel)) return;
     const int bytes = RecordBytes(colour, source.Unpacked());
     // The rest of a record cut short by the end of the source would be an
-    // earlier record's bytes: never written.
-    if (start + bytes > source.Size()) {
+    // earlier record's bytes: never written. The end is where the reads
+    // stopped, earlier than the size measured at opening when the card was
+    // pulled or the file cut meanwhile.
+    if (start + bytes > source.Size() || source.Position() - start < bytes) {
       ++result.incomplete;
       return;
     }
