@@ -148,6 +148,12 @@ TEST(IniFile, AWrittenValueIsWhatTheSavedFileReadsBack) {
   }
 }
 
+TEST(IniFile, RepeatedByteOrderMarksAreAllSkipped) {
+  const IniFile ini = IniFile::Parse("\xEF\xBB\xBF\xEF\xBB\xBF[A]\r\na=1\r\n");
+  EXPECT_EQ(ini.Sections(), std::vector<std::string>{"A"});
+  EXPECT_EQ(ini.Text(), "[A]\r\na=1\r\n");
+}
+
 TEST(IniFile, EraseKeyAndSection) {
   IniFile ini = IniFile::Parse("[A]\na=1\nb=2\n[B]\nc=3\n");
   ini.EraseKey("A", "a");

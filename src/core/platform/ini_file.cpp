@@ -82,7 +82,9 @@ IniFile IniFile::Load(const std::string& path) {
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Every byte order mark at the start is skipped: one left behind would be
+  // kept as a line of its own, which the next reading takes for the mark.
+  while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   Section* current = &ini.m_sections.front();
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
