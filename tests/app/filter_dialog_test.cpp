@@ -361,6 +361,67 @@ TEST_F(FilterDialogTest, ControlStatesSurviveToTheNextSearch) {
   EXPECT_EQ(m_settings.Step, 250);
 }
 
+TEST_F(FilterDialogTest, StoredNumbersOutOfRangeAreBroughtIntoIt) {
+  const struct {
+    const char* stored;
+    int step;
+    int speed_from;
+    int speed_to;
+  } cases[] = {
+      {"", kDefaultSearchStep, 0, 1},
+      {"seStepValue.Value=0\nseSpeedFrom.Value=-5\nseSpeedTo.Value=300\n", 1, 0, 255},
+      {"seStepValue.Value=250000\nseSpeedFrom.Value=256\nseSpeedTo.Value=-1\n", kMaxSearchStep, 255,
+       0},
+      {"seStepValue.Value=x\nseSpeedFrom.Value=\nseSpeedTo.Value=40\n", kDefaultSearchStep, 0, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    m_ini = IniFile::Parse(std::string("[TTimeFrm]\n") + c.stored);
+    Open();
+    EXPECT_EQ(Control<QSpinBox>("seStepValue")->value(), c.step);
+    EXPECT_EQ(Control<QSpinBox>("seSpeedFrom")->value(), c.speed_from);
+    EXPECT_EQ(Control<QSpinBox>("seSpeedTo")->value(), c.speed_to);
+    m_dialog->close();
+    EXPECT_EQ(m_ini.ReadInteger(TTimeFrm::kSection, "seSpeedTo.Value", -99), c.speed_to);
+  }
+}
+
+TEST_F(FilterDialogTest, TheStoreIsWrittenInItsOrderOfKeys) {
+  Open();
+  m_dialog->close();
+  EXPECT_EQ(m_ini.Keys(TTimeFrm::kSection), (std::vector<std::string>{"cbDateAny.Checked",
+                                                                      "cbDateFrom.Checked",
+                                                                      "cbDateTo.Checked",
+                                                                      "cbTimeAny.Checked",
+                                                                      "cbTimeFrom.Checked",
+                                                                      "cbTimeTo.Checked",
+                                                                      "DateEditFrom.Enabled",
+                                                                      "DateEditTo.Enabled",
+                                                                      "mEditTimeFrom.Enabled",
+                                                                      "mEditTimeTo.Enabled",
+                                                                      "cbSpeedAny.Checked",
+                                                                      "cbSpeedFrom.Checked",
+                                                                      "cbSpeedTo.Checked",
+                                                                      "seSpeedFrom.Enabled",
+                                                                      "seSpeedTo.Enabled",
+                                                                      "cbKamAny.Checked",
+                                                                      "DateEditFrom.Text",
+                                                                      "DateEditTo.Text",
+                                                                      "mEditTimeFrom.Text",
+                                                                      "mEditTimeTo.Text",
+                                                                      "seStepValue.Value",
+                                                                      "seSpeedFrom.Value",
+                                                                      "seSpeedTo.Value",
+                                                                      "cbKam1.Checked",
+                                                                      "cbKam2.Checked",
+                                                                      "cbKam3.Checked",
+                                                                      "cbKam4.Checked",
+                                                                      "Left",
+                                                                      "Top"}));
+  EXPECT_EQ(m_ini.ReadString(TTimeFrm::kSection, "mEditTimeTo.Text", "?"), "23:59");
+  EXPECT_EQ(m_ini.ReadString(TTimeFrm::kSection, "cbKam3.Checked", "?"), "1");
+}
+
 TEST_F(FilterDialogTest, OpensWhereItWasLastMovedSearchAfterSearchAndStartAfterStart) {
   const QPoint moved(150, 110);
   Open().move(moved);

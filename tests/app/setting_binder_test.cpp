@@ -131,5 +131,37 @@ TEST(SettingBinder, OtherValuesGoThroughTheirFunctionsInTheKeysRange) {
   EXPECT_EQ(ini.ReadInteger("Form", "width.B", 0), 81);
 }
 
+TEST(SettingBinder, VariablesTakeTheStoredValueAndAreWrittenFromOnSave) {
+  IniFile ini = IniFile::Parse("[Form]\nflag=0\ncount=500\nname=abc\n");
+  SettingBinder binder(ini);
+  bool flag = true;
+  int count = 0;
+  std::string name, other;
+  binder.Bind(flag, BoolKey{"Form", "flag", true});
+  binder.Bind(count, IntKey{"Form", "count", 10, 0, 255, OutOfRange::Clamp});
+  binder.Bind(name, TextKey{"Form", "name", "-"});
+  binder.Bind(other, TextKey{"Form", "other", "00:00"});
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(count, 255);
+  EXPECT_EQ(name, "abc");
+  EXPECT_EQ(other, "00:00");
+  flag = true;
+  count = 7;
+  name = "a b;c";
+  binder.Save();
+  EXPECT_EQ(ini.Text(), "[Form]\r\nflag=1\r\ncount=7\r\nname=a b;c\r\nother=00:00\r\n");
+}
+
+TEST(SettingBinder, AWriteOnlyCheckIsLeftAsItIsButWritten) {
+  IniFile ini = IniFile::Parse("[Form]\nitem.Checked=1\n");
+  SettingBinder binder(ini);
+  QAction item(nullptr);
+  item.setCheckable(true);
+  binder.BindWriteOnly(&item, BoolKey{"Form", "item.Checked", true});
+  EXPECT_FALSE(item.isChecked());
+  binder.Save();
+  EXPECT_EQ(ini.ReadString("Form", "item.Checked", "?"), "0");
+}
+
 }  // namespace
 }  // namespace wq

@@ -138,8 +138,8 @@ TEST_F(Settings, WindowStateIsRestoredOnTheNextStart) {
     ASSERT_TRUE(WaitUntil([&] { return form.size() == QSize(800, 600 + TForm1::kPanelFull); }));
     DestroyForm();
   }
-  EXPECT_EQ(m_ini.ReadString(MainWindowState::kSection, "QUAD1.Checked", "?"), "1");
-  EXPECT_EQ(m_ini.ReadString(MainWindowState::kSection, "N2.Checked", "?"), "0");
+  EXPECT_EQ(m_ini.ReadString(main_window_keys::kSection, "QUAD1.Checked", "?"), "1");
+  EXPECT_EQ(m_ini.ReadString(main_window_keys::kSection, "N2.Checked", "?"), "0");
 
   TForm1& form = MakeForm();
   EXPECT_EQ(Find<QComboBox>("cboxCANEL")->currentIndex(), 5);

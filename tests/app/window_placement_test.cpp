@@ -165,7 +165,7 @@ TEST_F(Placement, PipAndPanelStayOnThroughTheProgramsEnd) {
   form.ControlPanel()->close();
   DestroyForm();
   EXPECT_EQ(m_ini.ReadString("AviSave", "PBShow", "?"), "1");
-  EXPECT_EQ(m_ini.ReadString(MainWindowState::kSection, "cbPIP.Checked", "?"), "1");
+  EXPECT_EQ(m_ini.ReadString(main_window_keys::kSection, "cbPIP.Checked", "?"), "1");
 }
 
 TEST_F(Placement, FirstStartShowsThePictureAtThePresetSize) {

@@ -155,7 +155,8 @@ TTimeFrm::TTimeFrm(IniFile& ini, Prompts& prompts, bool recording_open, SearchSe
       m_ini(ini),
       m_prompts(prompts),
       m_settings(settings),
-      m_dates(dates) {
+      m_dates(dates),
+      m_binder(ini) {
   setObjectName(QStringLiteral("TTimeFrm"));
   setWindowTitle(QStringLiteral("Фильтр"));
   setModal(true);
@@ -367,6 +368,10 @@ void TTimeFrm::FillListClick() {
 
 namespace {
 
+// The store keeps part of FilterDialogState; a missing key gives the
+// state's own default.
+const FilterDialogState kDefaults;
+
 struct StoredBool {
   const char* key;
   bool FilterDialogState::*member;
@@ -386,6 +391,7 @@ constexpr StoredBool kStoredBools[] = {
     {"cbSpeedAny.Checked", &FilterDialogState::cbSpeedAny},
     {"cbSpeedFrom.Checked", &FilterDialogState::cbSpeedFrom},
     {"cbSpeedTo.Checked", &FilterDialogState::cbSpeedTo},
+    // Both keys keep the one enabled state of the four speed controls.
     {"seSpeedFrom.Enabled", &FilterDialogState::SpeedControlsEnabled},
     {"seSpeedTo.Enabled", &FilterDialogState::SpeedControlsEnabled},
     {"cbKamAny.Checked", &FilterDialogState::cbKamAny},
@@ -403,42 +409,47 @@ constexpr StoredText kStoredTexts[] = {
     {"mEditTimeTo.Text", &FilterDialogState::mEditTimeTo},
 };
 
+struct StoredInt {
+  const char* key;
+  int FilterDialogState::*member;
+  int min;
+  int max;
+};
+
+constexpr StoredInt kStoredInts[] = {
+    {"seStepValue.Value", &FilterDialogState::seStepValue, 1, kMaxSearchStep},
+    {"seSpeedFrom.Value", &FilterDialogState::seSpeedFrom, 0, 255},
+    {"seSpeedTo.Value", &FilterDialogState::seSpeedTo, 0, 255},
+};
+
 constexpr const char* kKamKeys[4] = {"cbKam1.Checked", "cbKam2.Checked", "cbKam3.Checked",
                                      "cbKam4.Checked"};
 
 }  // namespace
 
 void TTimeFrm::RestoreStore() {
-  FilterDialogState s;
+  FilterDialogState& s = m_stored;
   for (const StoredBool& item : kStoredBools)
-    s.*item.member = m_ini.ReadBool(kSection, item.key, s.*item.member);
+    m_binder.Bind(s.*item.member, BoolKey{kSection, item.key, kDefaults.*item.member});
   for (const StoredText& item : kStoredTexts)
-    s.*item.member = m_ini.ReadString(kSection, item.key, s.*item.member);
-  s.seStepValue = std::clamp(m_ini.ReadInteger(kSection, "seStepValue.Value", s.seStepValue), 1,
-                             kMaxSearchStep);
-  s.seSpeedFrom =
-      std::clamp(m_ini.ReadInteger(kSection, "seSpeedFrom.Value", s.seSpeedFrom), 0, 255);
-  s.seSpeedTo = std::clamp(m_ini.ReadInteger(kSection, "seSpeedTo.Value", s.seSpeedTo), 0, 255);
-  for (int i = 0; i < 4; ++i) {
-    auto& box = s.cbKam[static_cast<std::size_t>(i)];
-    box = m_ini.ReadBool(kSection, kKamKeys[i], box);
+    m_binder.Bind(s.*item.member, TextKey{kSection, item.key, kDefaults.*item.member});
+  for (const StoredInt& item : kStoredInts) {
+    m_binder.Bind(s.*item.member, IntKey{kSection, item.key, kDefaults.*item.member, item.min,
+                                         item.max, OutOfRange::Clamp});
   }
+  for (std::size_t i = 0; i < s.cbKam.size(); ++i)
+    m_binder.Bind(s.cbKam[i], BoolKey{kSection, kKamKeys[i], kDefaults.cbKam[i]});
   // Restoring a box counts as its click: the enabling rules bring the
   // states the store does not keep (the "От"/"До" boxes, the camera boxes)
   // in line with the restored "any" boxes.
-  ApplyRules(s, FilterBox::Any);
-  ShowState(s);
+  FilterDialogState shown = s;
+  ApplyRules(shown, FilterBox::Any);
+  ShowState(shown);
 }
 
 void TTimeFrm::SaveStore() {
-  const FilterDialogState s = State();
-  for (const StoredBool& item : kStoredBools) m_ini.WriteBool(kSection, item.key, s.*item.member);
-  for (const StoredText& item : kStoredTexts) m_ini.WriteString(kSection, item.key, s.*item.member);
-  m_ini.WriteInteger(kSection, "seStepValue.Value", s.seStepValue);
-  m_ini.WriteInteger(kSection, "seSpeedFrom.Value", s.seSpeedFrom);
-  m_ini.WriteInteger(kSection, "seSpeedTo.Value", s.seSpeedTo);
-  for (int i = 0; i < 4; ++i)
-    m_ini.WriteBool(kSection, kKamKeys[i], s.cbKam[static_cast<std::size_t>(i)]);
+  m_stored = State();
+  m_binder.Save();
 }
 
 void TTimeFrm::done(int result) {

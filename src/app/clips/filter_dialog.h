@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "app/common/setting_binder.h"
 #include "core/clips/search_settings.h"
 #include "core/platform/ini_file.h"
 #include "core/recording/date_time.h"
@@ -73,6 +74,9 @@ class TTimeFrm : public QDialog {
   Prompts& m_prompts;
   SearchSettings& m_settings;
   std::optional<RecordingDates> m_dates;
+  // The control states the store keeps, bound to their keys.
+  FilterDialogState m_stored;
+  SettingBinder m_binder;
 
   QCheckBox* cbDateAny = nullptr;
   QCheckBox* cbDateFrom = nullptr;

@@ -53,6 +53,27 @@ void SettingBinder::Bind(const IntKey& key, const std::function<void(int)>& appl
       [key, current = std::move(current)](IniFile& ini) { key.Write(ini, current()); });
 }
 
+void SettingBinder::Bind(bool& value, const BoolKey& key) {
+  value = key.Read(m_ini);
+  m_savers.push_back([&value, key](IniFile& ini) { key.Write(ini, value); });
+}
+
+void SettingBinder::Bind(int& value, const IntKey& key) {
+  value = key.Read(m_ini);
+  m_savers.push_back([&value, key](IniFile& ini) { key.Write(ini, value); });
+}
+
+void SettingBinder::Bind(std::string& value, const TextKey& key) {
+  value = key.Read(m_ini);
+  m_savers.push_back([&value, key](IniFile& ini) { key.Write(ini, value); });
+}
+
+void SettingBinder::BindWriteOnly(QAction* action, const BoolKey& key) {
+  m_savers.push_back([action = QPointer<QAction>(action), key](IniFile& ini) {
+    if (action) key.Write(ini, action->isChecked());
+  });
+}
+
 void SettingBinder::Save() const {
   for (const auto& save : m_savers) save(m_ini);
 }

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/platform/ini_file.h"
@@ -38,6 +39,17 @@ class SettingBinder {
   /// the stored value now, `current` gives the value to write. Both are
   /// called only while the window that binds them exists.
   void Bind(const IntKey& key, const std::function<void(int)>& apply, std::function<int()> current);
+  /// A value a window keeps in a variable of its own (a dialog's state that
+  /// its rules settle before the controls show it): `value` takes the
+  /// stored value now and is written from on Save(); it lives as long as
+  /// the binder.
+  void Bind(bool& value, const BoolKey& key);
+  void Bind(int& value, const IntKey& key);
+  void Bind(std::string& value, const TextKey& key);
+  /// A checkable action whose check follows another setting (an item that
+  /// mirrors a combo's choice, ...): left as it is when bound, its check is
+  /// still written on Save(), so the file keeps the key.
+  void BindWriteOnly(QAction* action, const BoolKey& key);
 
   /// Writes the value of every bound control that still exists.
   void Save() const;

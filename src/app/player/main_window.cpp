@@ -52,6 +52,8 @@ namespace wq {
 namespace {
 
 constexpr int kLayouts = MainMenus::kLayouts;
+static_assert(main_window_keys::kLayoutIndex.max + 1 == kLayouts);
+static_assert(main_window_keys::kSizeIndex.max + 1 == static_cast<int>(std::size(kSizePresets)));
 
 // One wheel notch in eighths of a degree.
 constexpr int kWheelNotch = 120;
@@ -79,6 +81,7 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
       m_text(text),
       m_program_folder(program_folder),
       m_settings(PlayerSettings::Read(ini)),
+      m_binder(ini),
       m_shown_picture(kPictureBytes, 0) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QStringLiteral("WQ Play"));
@@ -129,7 +132,10 @@ TForm1::~TForm1() {
   m_panel.reset();
   m_settings.un_puck = m_source.Unpacked();
   m_settings.WriteExitKeys(m_ini);
-  CurrentState().Write(m_ini);
+  // In full screen the window's own placement is the one to come back to.
+  PlacementOf(*this, m_full_screen ? m_normal_geometry : QRect())
+      .Write(m_ini, main_window_keys::kSection);
+  m_binder.Save();
   // The picture-in-picture window writes its own store as it goes.
   m_pip.reset();
   // The clip list writes its placement and columns.
@@ -266,13 +272,14 @@ void TForm1::WireMenus() {
 // ---- Window state store ------------------------------------------------------------
 
 void TForm1::RestoreState() {
-  const MainWindowState state = MainWindowState::Read(m_ini);
-  if (state.has_placement) {
-    RestorePlacement(*this, state.placement, kMinimumClientSize);
+  namespace keys = main_window_keys;
+  WindowPlacement placement;
+  if (placement.Read(m_ini, keys::kSection)) {
+    RestorePlacement(*this, placement, kMinimumClientSize);
   } else {
     // The first start shows the picture at the size the size combo names,
     // in the middle of the screen.
-    const SizePreset preset = kSizePresets[state.size_index];
+    const SizePreset preset = kSizePresets[keys::kSizeIndex.Read(m_ini)];
     const QRect area = AvailableArea(this);
     resize(
         FitSize(QSize(preset.width, preset.height + (m_settings.pb_show ? kPanelSlim : kPanelFull)),
@@ -282,61 +289,45 @@ void TForm1::RestoreState() {
                        area));
     }
   }
+  MainMenus& m = *m_menus;
+  BottomPanel& p = *Panel2;
   // `PBShow` decides the panel; both of its items show it.
-  m_menus->PanelItem1->setChecked(m_settings.pb_show);
-  m_menus->PanelItem2->setChecked(m_settings.pb_show);
+  m.PanelItem1->setChecked(m_settings.pb_show);
+  m.PanelItem2->setChecked(m_settings.pb_show);
   // The layout switch follows `UnPuck`: the two items only show it.
-  m_menus->Time1->setChecked(!m_source.Unpacked());
-  m_menus->Picture1->setChecked(m_source.Unpacked());
-  Panel2->cboxSIZE->setCurrentIndex(state.size_index);
-  m_menus->NCount->setChecked(state.counter_view);
-  m_menus->Navigator1->setChecked(state.navigator && m_menus->Navigator1->isEnabled());
-  m_menus->NavigatorButton->setChecked(m_menus->Navigator1->isChecked());
-  if (state.has_rate) SetRate(state.rate);
+  m.Time1->setChecked(!m_source.Unpacked());
+  m.Picture1->setChecked(m_source.Unpacked());
   {
-    // Restoring states applies them without presenting anything yet.
-    const BottomPanel& p = *Panel2;
+    // Restoring states applies them without presenting anything yet; the
+    // rate's change sets the playback rate as it comes.
     const QSignalBlocker b1(p.cbGamma), b2(p.cbARU), b3(p.CheckBox5), b4(p.CheckBox6),
-        b5(p.CheckBox7);
-    Panel2->cbGamma->setChecked(state.gamma_on);
-    Panel2->cbARU->setChecked(state.levels);
-    Panel2->CheckBox5->setChecked(state.black_white);
-    Panel2->CheckBox6->setChecked(state.flip);
-    Panel2->CheckBox7->setChecked(state.flop);
+        b5(p.CheckBox7), b6(p.cbPIP);
+    // Bound in the order the file keeps the keys.
+    m_binder.BindWriteOnly(m.Time1, keys::kTime);
+    m_binder.BindWriteOnly(m.Picture1, keys::kPicture);
+    m_binder.Bind(p.cboxSIZE, keys::kSizeIndex);
+    m_binder.Bind(p.cboxCANEL, keys::kLayoutIndex);
+    m_binder.BindWriteOnly(m.PanelItem1, keys::kPanelItem1);
+    m_binder.BindWriteOnly(m.PanelItem2, keys::kPanelItem2);
+    m_binder.Bind(m.NCount, keys::kCounterView);
+    m_binder.Bind(m.Navigator1, keys::kNavigator);
+    m_binder.Bind(p.seRate, keys::kRate);
+    m_binder.Bind(p.cbGamma, keys::kGammaOn);
+    m_binder.Bind(p.cbARU, keys::kLevels);
+    m_binder.Bind(p.CheckBox5, keys::kBlackWhite);
+    m_binder.Bind(p.CheckBox6, keys::kFlip);
+    m_binder.Bind(p.CheckBox7, keys::kFlop);
+    for (int i = 0; i < kLayouts; ++i)
+      m_binder.BindWriteOnly(m.LayoutItems[i], keys::kLayoutItems[i]);
+    m_binder.Bind(p.cbPIP, keys::kPip);
   }
-  m_engine->SetBlackWhite(state.black_white);
-  Panel2->UpdateGammaEnabled();
+  // No navigator to show: its check stays off.
+  if (!m.Navigator1->isEnabled()) m.Navigator1->setChecked(false);
+  m.NavigatorButton->setChecked(m.Navigator1->isChecked());
+  m_engine->SetBlackWhite(p.CheckBox5->isChecked());
+  p.UpdateGammaEnabled();
   // The combo's index is the camera layout; the six items follow it.
-  SetLayoutIndex(state.layout_index);
-  {
-    const QSignalBlocker block(Panel2->cbPIP);
-    Panel2->cbPIP->setChecked(state.pip);
-  }
-}
-
-MainWindowState TForm1::CurrentState() const {
-  MainWindowState s;
-  // In full screen the window's own placement is the one to come back to.
-  s.placement = PlacementOf(*this, m_full_screen ? m_normal_geometry : QRect());
-  s.has_placement = true;
-  s.time = m_menus->Time1->isChecked();
-  s.picture = m_menus->Picture1->isChecked();
-  s.size_index = Panel2->cboxSIZE->currentIndex();
-  s.layout_index = Panel2->cboxCANEL->currentIndex();
-  s.panel_item1 = m_menus->PanelItem1->isChecked();
-  s.panel_item2 = m_menus->PanelItem2->isChecked();
-  s.counter_view = m_menus->NCount->isChecked();
-  s.navigator = m_menus->Navigator1->isChecked();
-  s.rate = Panel2->seRate->value();
-  s.has_rate = true;
-  s.gamma_on = Panel2->cbGamma->isChecked();
-  s.levels = Panel2->cbARU->isChecked();
-  s.black_white = Panel2->CheckBox5->isChecked();
-  s.flip = Panel2->CheckBox6->isChecked();
-  s.flop = Panel2->CheckBox7->isChecked();
-  for (int i = 0; i < kLayouts; ++i) s.layout_items[i] = m_menus->LayoutItems[i]->isChecked();
-  s.pip = Panel2->cbPIP->isChecked();
-  return s;
+  SetLayoutIndex(p.cboxCANEL->currentIndex());
 }
 
 // ---- Layout ----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/common/setting_binder.h"
 #include "app/export/export_commands.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
@@ -307,7 +308,6 @@ class TForm1 : public QWidget, public PlaybackHost {
   void BuildPanel();
   void WireMenus();
   void RestoreState();
-  MainWindowState CurrentState() const;
   void LayOutClient();
   void SetPanelHeight(int height);
   void ShowPanelControls();
@@ -333,6 +333,7 @@ class TForm1 : public QWidget, public PlaybackHost {
   TextRenderer* m_text;
   QString m_program_folder;
   PlayerSettings m_settings;
+  SettingBinder m_binder;  // the controls of the window's store
 
   RecordingSource m_source;
   std::unique_ptr<PlaybackEngine> m_engine;

@@ -1,6 +1,6 @@
 #pragma once
 // The keys of `wqplay.ini` that the main window reads at creation and writes
-// when it is destroyed, and the window state store of the main window.
+// when it is destroyed: the program-wide ones and those of its own store.
 
 #include <QString>
 #include <string>
@@ -8,6 +8,7 @@
 #include "core/export/avi_property.h"
 #include "core/export/track_settings.h"
 #include "core/platform/ini_file.h"
+#include "core/platform/ini_keys.h"
 
 #include "app/common/window_placement.h"
 
@@ -41,36 +42,36 @@ struct PlayerSettings {
   void WriteExitKeys(IniFile& ini) const;
 };
 
-/// The controls the main window's state store keeps.
-struct MainWindowState {
-  /// Section of the main window's store in `wqplay.ini`.
-  static constexpr const char* kSection = "TForm1";
-
-  WindowPlacement placement;
-  bool has_placement = false;
-  bool time = false;          ///< "Time" (packed layout) checked
-  bool picture = true;        ///< "Picture" (unpacked layout) checked
-  int size_index = 1;         ///< `cboxSIZE`: "640x480"
-  int layout_index = 0;       ///< `cboxCANEL`: "Все"
-  bool panel_item1 = false;   ///< "Панель управления" of the window menu
-  bool panel_item2 = false;   ///< "Панель управления" of the progress-bar menu
-  bool counter_view = false;  ///< `NCount` "Счетчик"
-  bool navigator = false;     ///< "Навигатор" menu check
-  int rate = 5;               ///< the playback rate control, 1..99
-  bool has_rate = false;      ///< a rate was stored
-  bool gamma_on = false;      ///< `cbGamma`
-  bool levels = false;        ///< `cbARU` "АРУ"
-  bool black_white = false;   ///< `CheckBox5` "ЧБ"
-  bool flip = false;          ///< `CheckBox6` "Flip"
-  bool flop = false;          ///< `CheckBox7` "Flop"
-  bool layout_items[6] = {true,  false, false,
-                          false, false, false};  ///< `N2`, `Chanel1`..`Chanel4`, `QUAD1`
-  bool pip = false;                              ///< `cbPIP` "PIP"
-
-  /// Reads the store; missing keys keep the defaults above, indexes out of
-  /// range fall back to them.
-  static MainWindowState Read(const IniFile& ini);
-  void Write(IniFile& ini) const;
-};
+/// The main window's store: its placement, then the checks, indexes and
+/// values of its controls, each key named after its control. The checks of
+/// "Time"/"Picture", of both "Панель управления" items and of the camera
+/// items follow other settings (`UnPuck`, `PBShow`, the camera combo): the
+/// file keeps them, the window does not take them back.
+namespace main_window_keys {
+inline constexpr const char* kSection = "TForm1";
+inline constexpr BoolKey kTime{kSection, "Time1.Checked", false};
+inline constexpr BoolKey kPicture{kSection, "Picture1.Checked", true};
+/// `cboxSIZE`, an index of the size presets ("640x480" at first).
+inline constexpr IntKey kSizeIndex{kSection, "cboxSIZE.ItemIndex", 1, 0, 4};
+/// `cboxCANEL`, an index of the camera layouts ("Все" at first).
+inline constexpr IntKey kLayoutIndex{kSection, "cboxCANEL.ItemIndex", 0, 0, 5};
+inline constexpr BoolKey kPanelItem1{kSection, "PanelItem1.Checked", false};
+inline constexpr BoolKey kPanelItem2{kSection, "PanelItem2.Checked", false};
+inline constexpr BoolKey kCounterView{kSection, "NCount.Checked", false};
+inline constexpr BoolKey kNavigator{kSection, "Navigator1.Checked", false};
+/// The playback rate in frames per second.
+inline constexpr IntKey kRate{kSection, "seRate.Value", 5, 1, 99, OutOfRange::Clamp};
+inline constexpr BoolKey kGammaOn{kSection, "cbGamma.Checked", false};
+inline constexpr BoolKey kLevels{kSection, "cbARU.Checked", false};
+inline constexpr BoolKey kBlackWhite{kSection, "CheckBox5.Checked", false};
+inline constexpr BoolKey kFlip{kSection, "CheckBox6.Checked", false};
+inline constexpr BoolKey kFlop{kSection, "CheckBox7.Checked", false};
+/// The camera items, in the order of the camera combo's indexes.
+inline constexpr BoolKey kLayoutItems[6] = {
+    {kSection, "N2.Checked", true},       {kSection, "Chanel1.Checked", false},
+    {kSection, "Chanel2.Checked", false}, {kSection, "Chanel3.Checked", false},
+    {kSection, "Chanel4.Checked", false}, {kSection, "QUAD1.Checked", false}};
+inline constexpr BoolKey kPip{kSection, "cbPIP.Checked", false};
+}  // namespace main_window_keys
 
 }  // namespace wq

@@ -27,6 +27,14 @@ bool BoolKey::Read(const IniFile& ini) const { return ini.ReadBool(section, name
 
 void BoolKey::Write(IniFile& ini, bool value) const { ini.WriteBool(section, name, value); }
 
+std::string TextKey::Read(const IniFile& ini) const {
+  return ini.ReadString(section, name, fallback);
+}
+
+void TextKey::Write(IniFile& ini, std::string_view value) const {
+  ini.WriteString(section, name, value);
+}
+
 double StepKey::Bound(double value) const {
   if (!std::isfinite(value)) return fallback;
   // On the nearest step counted from the bottom of the range.

@@ -49,6 +49,16 @@ struct BoolKey {
   void Write(IniFile& ini, bool value) const;
 };
 
+/// A text key, stored as it is; a missing key gives the default.
+struct TextKey {
+  std::string_view section;
+  std::string_view name;
+  std::string_view fallback;
+
+  std::string Read(const IniFile& ini) const;
+  void Write(IniFile& ini, std::string_view value) const;
+};
+
 /// A decimal key that moves in fixed steps from `min` (hours in half-hour
 /// steps, ...). Stored in its shortest form with a decimal point ("4", "5.5",
 /// "-3.5"); a decimal comma is read too.
