@@ -358,7 +358,8 @@ TEST_F(Following, OpeningFillsTheAddressWithoutRecentringThenTheNextFrameRecentr
   ASSERT_TRUE(navigator.isVisible());
   EXPECT_TRUE(Find<QAction>("NavigatorButton")->isChecked());
   EXPECT_TRUE(form.CurrentTrackSettings().map_visible);
-  EXPECT_EQ(navigator.Edit1->text(), QStringLiteral("Тверская улица"));
+  EXPECT_TRUE(
+      WaitUntil([&] { return navigator.Edit1->text() == QStringLiteral("Тверская улица"); }));
   EXPECT_EQ(m_geocoder.request_lines.size(), 1);
   EXPECT_EQ(navigator.PositionText(), "55.751,37.6");
   QVariantMap state = MapState(*navigator.Map());

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/common/icons.h"
@@ -116,7 +117,11 @@ void TForm4::Open(TrackSpacing& spacing) { m_follow.Open(spacing); }
 bool TForm4::Follow(const FrameHeader* header, const TrackSettings& settings, TrackSpacing& spacing,
                     bool jump_request) {
   const NavigatorStep step = m_follow.Update(header, isVisible(), settings, spacing, jump_request);
-  if (step.find_position) FindPosition();
+  // The lookup waits for its answer with the message loop running; it runs
+  // from the loop, not inside the playback step that showed the frame, so
+  // that the ticks during the wait never step into a step.
+  if (step.find_position)
+    QTimer::singleShot(0, this, [this, text = m_follow.Text()] { FindPositionOf(text); });
   if (step.center) MapSetCenter(step.latitude, step.longitude);
   if (step.draw_line) DrawLine(step.latitude, step.longitude);
   return step.spacing_tested;
@@ -130,11 +135,13 @@ void TForm4::DrawLine(double latitude, double longitude) {
   m_map->AppendPoint(latitude, longitude);
 }
 
-void TForm4::FindPosition() {
+void TForm4::FindPosition() { FindPositionOf(m_follow.Text()); }
+
+void TForm4::FindPositionOf(const std::string& position_text) {
   // The lookup waits with the message loop running: the window may go
   // meanwhile, when the program ends.
   QPointer<TForm4> alive(this);
-  const std::optional<QString> address = m_lookup->Find(m_follow.Text());
+  const std::optional<QString> address = m_lookup->Find(position_text);
   if (alive && address) Edit1->setText(*address);
 }
 

@@ -66,8 +66,9 @@ class TForm4 : public QWidget {
   /// address up, the one after recentres the map (forced point of `spacing`).
   void Open(TrackSpacing& spacing);
 
-  /// The navigator update for `header` (null: no recording). Returns whether
-  /// the spacing test ran, which uses up the main bar's jump request.
+  /// The navigator update for `header` (null: no recording). A lookup it
+  /// asks for runs from the message loop right after. Returns whether the
+  /// spacing test ran, which uses up the main bar's jump request.
   bool Follow(const FrameHeader* header, const TrackSettings& settings, TrackSpacing& spacing,
               bool jump_request);
 
@@ -78,6 +79,8 @@ class TForm4 : public QWidget {
   /// Looks the address of the position text up and shows it in `Edit1`;
   /// on any failure the field keeps its text.
   void FindPosition();
+  /// The same for a position text taken earlier.
+  void FindPositionOf(const std::string& position_text);
   /// The "GPX" button: draws every track point of a chosen GPX file.
   void GpxButtonClick();
   /// The map page has loaded: the first time, the map is initialised over
