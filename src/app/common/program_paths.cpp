@@ -4,21 +4,43 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace wq {
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
+QString InstalledDataFolder(const QString& program_folder) {
+  return QDir::cleanPath(QDir(program_folder).filePath(QStringLiteral("../share/wqplay")));
+}
+
+QString ProgramDocumentPath(const QString& program_folder, const QString& name) {
+  const QString beside = QDir(program_folder).filePath(name);
+  if (QFileInfo::exists(beside)) return beside;
+  const QString installed = QDir(InstalledDataFolder(program_folder)).filePath(name);
+  if (QFileInfo::exists(installed)) return installed;
+  return beside;
+}
+
+bool CanWriteIn(const QString& folder) {
+  if (!QFileInfo(folder).isDir()) return false;
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".wqplay-probe-XXXXXX")));
+  return probe.open();
+}
+
+QString ConfigurationFilePath(const QString& program_folder, const QString& config_folder,
+                              const QString& name) {
+  const bool installed = QFileInfo(InstalledDataFolder(program_folder)).isDir();
+  if (!installed && CanWriteIn(program_folder)) return QDir(program_folder).filePath(name);
+  QDir().mkpath(config_folder);
+  return QDir(config_folder).filePath(name);
+}
+
 QString SettingsFilePath() { return ProgramConfigurationFile(QStringLiteral("wqplay.ini")); }
 
 QString ProgramConfigurationFile(const QString& name) {
-  const QString beside = QDir(ProgramFolder()).filePath(name);
-  if (QFileInfo(ProgramFolder()).isWritable()) return beside;
-  // An installed program's folder is read-only for its users; each user
-  // keeps the settings in their own configuration folder then.
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  QDir().mkpath(folder);
-  return QDir(folder).filePath(name);
+  return ConfigurationFilePath(
+      ProgramFolder(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), name);
 }
 
 }  // namespace wq

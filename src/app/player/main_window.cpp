@@ -33,6 +33,7 @@
 #include "app/common/error_text.h"
 #include "app/common/icons.h"
 #include "app/common/picture_area.h"
+#include "app/common/program_paths.h"
 #include "app/common/prompts.h"
 #include "app/common/window_placement.h"
 #include "app/export/export_commands.h"
@@ -790,7 +791,7 @@ MainWindowActions TForm1::Actions() const {
 void TForm1::OnPictureClicked() { m_engine->PictureClick(); }
 
 void TForm1::OpenProgramDocument(const QString& name) {
-  m_prompts.OpenDocument(QDir(m_program_folder).filePath(name));
+  m_prompts.OpenDocument(ProgramDocumentPath(m_program_folder, name));
 }
 
 // ---- Input ------------------------------------------------------------------------------------
