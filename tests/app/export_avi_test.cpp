@@ -139,7 +139,8 @@ TEST_F(ExportAvi, CompressedExportWithTheCodecDialog) {
     // The name chosen with "..." gets ".avi".
     EXPECT_EQ(In<QLineEdit>(d, "edFileName")->text(),
               m_prompts.file_to_save + QStringLiteral(".avi"));
-    EXPECT_EQ(m_prompts.save_filters.back(), QStringLiteral("AVI Files (*.avi)"));
+    EXPECT_EQ(m_prompts.save_filters.back(),
+              QStringLiteral("AVI Files (*.avi);;MP4 Files (*.mp4)"));
     In<QSpinBox>(d, "seDelay")->setValue(5);
     AnswerNext<TCodecDlg>([&](TCodecDlg& c) {
       offered = c.Handler();

@@ -65,7 +65,7 @@ QString WindowPrompts::SaveFile(QWidget* parent, const QString& proposed, const 
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({filter, QStringLiteral("All Files (*)")});
+  dialog.setNameFilters(filter.split(QStringLiteral(";;")) << QStringLiteral("All Files (*)"));
   // The exports add their own extension where they need one; the snapshot
   // keeps the name exactly as typed.
   dialog.setDefaultSuffix(QString());

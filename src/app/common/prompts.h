@@ -34,7 +34,8 @@ class Prompts {
   /// when cancelled.
   virtual QString ChooseDrive(QWidget* parent) = 0;
   /// The save dialog of the exports: proposes `proposed` (a path), offers
-  /// `filter` (e.g. "GPX Files (*.gpx)") and "All Files (*)", and asks before
+  /// `filter` (e.g. "GPX Files (*.gpx)"; several separated by ";;", the
+  /// first selected) and "All Files (*)", and asks before
   /// an existing file is replaced. The name exactly as chosen (no extension
   /// added), or empty when cancelled.
   virtual QString SaveFile(QWidget* parent, const QString& proposed, const QString& filter) = 0;

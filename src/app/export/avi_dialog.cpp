@@ -14,10 +14,12 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/common/named_widgets.h"
 #include "app/common/prompts.h"
 #include "core/export/avi_codec.h"
+#include "core/export/mp4_settings.h"
 
 namespace wq {
 
@@ -150,9 +152,10 @@ void TAviDlgForm::showEvent(QShowEvent* event) {
 
 void TAviDlgForm::ChooseFile() {
   const QString chosen =
-      m_prompts.SaveFile(this, edFileName->text(), QStringLiteral("AVI Files (*.avi)"));
+      m_prompts.SaveFile(this, edFileName->text(), QString::fromLatin1(kVideoFileFilter));
   if (chosen.isEmpty()) return;
-  edFileName->setText(QString::fromStdString(WithAviExtension(chosen.toStdString())));
+  // A name ending in ".mp4" keeps it and writes MP4; any other is an AVI.
+  edFileName->setText(QString::fromStdString(WithVideoExtension(chosen.toStdString())));
   m_chosen_here = true;
 }
 
@@ -168,7 +171,7 @@ void TAviDlgForm::Save() {
     m_prompts.Refusal(this, QStringLiteral("Введено неправильное имя файла"));
     return;
   }
-  edFileName->setText(QString::fromStdString(WithAviExtension(name.toStdString())));
+  edFileName->setText(QString::fromStdString(WithVideoExtension(name.toStdString())));
   accept();
 }
 
@@ -220,6 +223,38 @@ std::optional<std::int32_t> TCodecDlg::Choose(std::int32_t handler, QWidget* par
   TCodecDlg dialog(handler, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Handler();
+}
+
+TMp4CodecDlg::TMp4CodecDlg(int quality, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TMp4CodecDlg"));
+  setWindowTitle(QStringLiteral("Сжатие видео"));
+  setModal(true);
+  lbCodecs = Named(new QListWidget(this), "lbCodecs");
+  lbCodecs->addItem(QString::fromUtf8(kMp4CodecName.data(), kMp4CodecName.size()));
+  lbCodecs->setCurrentRow(0);
+  seQuality = Named(new QSpinBox(this), "seQuality");
+  seQuality->setRange(kMp4MinQuality, kMp4MaxQuality);
+  seQuality->setValue(std::clamp(quality, kMp4MinQuality, kMp4MaxQuality));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->setObjectName(QStringLiteral("buttons"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(lbCodecs, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+  auto* quality_row = new QFormLayout;
+  quality_row->addRow(QStringLiteral("Качество"), seQuality);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(new QLabel(QStringLiteral("Кодек:"), this));
+  column->addWidget(lbCodecs);
+  column->addLayout(quality_row);
+  column->addWidget(buttons);
+}
+
+int TMp4CodecDlg::Quality() const { return seQuality->value(); }
+
+std::optional<int> TMp4CodecDlg::Choose(int quality, QWidget* parent) {
+  TMp4CodecDlg dialog(quality, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Quality();
 }
 
 }  // namespace wq

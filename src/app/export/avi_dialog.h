@@ -1,8 +1,10 @@
 #pragma once
 // The AVI dialog `TAviDlgForm` ("Сохранение AVI"): the file name and the
-// parameters of an AVI export, and the codec dialog `TCodecDlg` that offers
-// the codecs a compressed export can use. The rules (proportions, defaults,
-// names, the build of the parameters) are the core's (avi_property.h).
+// parameters of a video export (a name ending in ".mp4" writes MP4), the
+// codec dialog `TCodecDlg` that offers the codecs a compressed AVI export
+// can use, and `TMp4CodecDlg`, the codec dialog of an MP4 export with its
+// quality. The rules (proportions, defaults, names, the build of the
+// parameters) are the core's (avi_property.h, mp4_settings.h).
 
 #include <QDialog>
 #include <cstdint>
@@ -74,6 +76,10 @@ class TAviDlgForm : public QDialog {
   QPushButton* btCancel = nullptr;
 };
 
+/// The file dialog's filters of the AVI dialog: AVI, MP4 (the save dialog
+/// adds "All Files").
+inline constexpr char kVideoFileFilter[] = "AVI Files (*.avi);;MP4 Files (*.mp4)";
+
 /// The codec dialog: the codecs of this build, one a line; the chosen one's
 /// code, or nothing when cancelled.
 class TCodecDlg : public QDialog {
@@ -90,6 +96,24 @@ class TCodecDlg : public QDialog {
 
  private:
   QListWidget* lbCodecs = nullptr;
+};
+
+/// The codec dialog of an MP4 export: "H.264 (MP4)", the one codec, and its
+/// quality "Качество" 1..100.
+class TMp4CodecDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  /// Offers `quality` (brought into 1..100).
+  explicit TMp4CodecDlg(int quality, QWidget* parent = nullptr);
+  int Quality() const;
+
+  /// Shows the dialog; the quality chosen, or nothing when cancelled.
+  static std::optional<int> Choose(int quality, QWidget* parent);
+
+ private:
+  QListWidget* lbCodecs = nullptr;
+  QSpinBox* seQuality = nullptr;
 };
 
 }  // namespace wq

@@ -26,6 +26,7 @@
 #include "app/windows/splash_window.h"
 #include "core/export/bmp.h"
 #include "core/export/gpx_export.h"
+#include "core/export/mp4_settings.h"
 #include "core/export/recording_export.h"
 #include "core/export/recording_export_clips.h"
 #include "core/export/recording_export_target.h"
@@ -123,6 +124,9 @@ class MainAviHost final : public AviExportHost {
   }
   std::optional<std::int32_t> ChooseCompressor(std::int32_t handler) override {
     return TCodecDlg::Choose(handler, &m_form);
+  }
+  std::optional<int> ChooseMp4Quality(int quality) override {
+    return TMp4CodecDlg::Choose(quality, &m_form);
   }
   void Progress(std::int64_t position, std::int64_t maximum) override {
     if (!m_batch || !m_form.ControlPanel()) return;
@@ -338,6 +342,16 @@ AviExportResult ExportCommands::ExportAvi(AviEntry entry) {
   settings.compose = build.compose;
   settings.handler = keys.handler;
   settings.show_compressor_dialog = !batch;
+  // A name ending in ".mp4" writes MP4; the cues carry the texts the
+  // window's settings show.
+  const bool mp4 = IsMp4Name(build.property.file_name);
+  if (mp4) {
+    const PresentationSettings shown = m_form.CurrentPresentationSettings();
+    settings.container = VideoContainer::Mp4;
+    settings.mp4_quality = mp4_keys::kMp4Quality.Read(m_ini);
+    settings.counter_view = shown.counter_view;
+    settings.ll_view = shown.ll_view;
+  }
   settings.block_start = m_engine.BlockStart();
   settings.block_end = m_engine.BlockEnd();
   MainAviHost host(m_form, m_prompts, batch);
@@ -348,7 +362,9 @@ AviExportResult ExportCommands::ExportAvi(AviEntry entry) {
                    : ExportBlockAvi(m_engine, m_form, host, settings);
     if (result.ready) {
       m_form.ShowStatusLine(
-          WrittenLine(QStringLiteral("Сохранено кадров AVI: %1").arg(result.frames),
+          WrittenLine(QStringLiteral("Сохранено кадров %1: %2")
+                          .arg(mp4 ? QStringLiteral("MP4") : QStringLiteral("AVI"))
+                          .arg(result.frames),
                       build.property.file_name, result.stopped));
     }
   } catch (const std::exception& error) {
@@ -357,6 +373,7 @@ AviExportResult ExportCommands::ExportAvi(AviEntry entry) {
   m_form.EndExportPictureArea();
   after.handler = result.handler;
   WriteAviSettings(m_ini, after);
+  if (mp4) mp4_keys::kMp4Quality.Write(m_ini, result.mp4_quality);
   return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's export commands: the frame snapshot, the recording
-// export, the GPX export, the AVI export (from the window, from the clip list
-// and the batch run of the command line), the clip list's exports and the GPS
-// track settings. Each asks for its file through the prompts, hands the work
+// export, the GPX export, the AVI or MP4 export (from the window, from the
+// clip list and the batch run of the command line), the clip list's exports
+// and the GPS track settings. Each asks for its file through the prompts, hands the work
 // to the core and shows what went wrong. One export runs at a time.
 
 #include <QObject>
