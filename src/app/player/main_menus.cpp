@@ -106,6 +106,7 @@ void MainMenus::BuildWindowMenu() {
   Navigator1 = NamedItem(gps, "Navigator1", QStringLiteral("Навигатор"));
   Navigator1->setCheckable(true);
   gps->addAction(SaveGpx1);
+  SpeedChart1 = NamedItem(gps, "SpeedChart1", QStringLiteral("График скорости"));
   LastClip1 = NamedItem(w, "LastClip1", QStringLiteral("Последний клип"));
   w->addSeparator();
   QMenu* expert = NamedSubmenu(w, "ExpertMenu1", "Expert1", QStringLiteral("Эксперт"));

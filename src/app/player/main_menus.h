@@ -55,6 +55,8 @@ class MainMenus : public QObject {
   QAction* SaveGpx1 = nullptr;
   QAction* GpsSetup1 = nullptr;
   QAction* Navigator1 = nullptr;
+  /// "График скорости": the speed timeline window.
+  QAction* SpeedChart1 = nullptr;
   QAction* LastClip1 = nullptr;
   /// "Кнопки": lock and unlock the recorder's buttons.
   QAction* LockButtons1 = nullptr;

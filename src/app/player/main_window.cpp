@@ -40,6 +40,7 @@
 #include "app/navigator/navigator_window.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
+#include "app/timeline/timeline_command.h"
 #include "app/recorder/editor_home.h"
 #include "app/recorder/live_view_control.h"
 #include "app/recorder/settings_editor.h"
@@ -120,6 +121,7 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
                               m_menus->SaveAvi1, m_menus->GpsSetup1});
   (new CardCommands(*this, m_prompts))
       ->BindItems(findChild<QAction*>(QStringLiteral("InitSD1")), m_menus->SaveCard1);
+  (new TimelineCommand(*this, m_ini))->BindItem(m_menus->SpeedChart1);
   RestoreState();
   SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
   ShowPanelControls();

@@ -380,6 +380,23 @@ void PlaybackEngine::MainBarPress(int x, MouseButton button) {
   GoToBarPoint(x);
 }
 
+void PlaybackEngine::UnitPress(std::int32_t unit) {
+  m_host.StopLiveView();
+  if (m_busy) return;
+  m_position_jump = true;
+  FlagScope busy(m_busy);
+  m_host.ResetPanelSeek();
+  SetBarPosition(unit);
+  UpdatePixel();
+  if (!m_source.IsOpen()) {
+    m_host.BarsChanged();
+    return;
+  }
+  m_source.SetPosition(UnitOffset(m_bar.position, m_source.Unpacked()));
+  m_host.BarsChanged();
+  ShowNextValidFrame();
+}
+
 void PlaybackEngine::MainBarDrag(int x, bool left_held) {
   if (!left_held || m_busy) return;
   FlagScope busy(m_busy);

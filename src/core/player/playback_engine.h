@@ -165,6 +165,11 @@ class PlaybackEngine {
   void MainBarPress(int x, MouseButton button);
   /// Move over the main bar with the left button held (or not).
   void MainBarDrag(int x, bool left_held);
+  /// A press or a drag with the left button on another view of the
+  /// recording's positions (the speed timeline) at Unit `unit`: as a press on
+  /// the main bar at that Unit (live view stopped, ignored while busy, the
+  /// position-jump flag set), then the next valid frame from there is shown.
+  void UnitPress(std::int32_t unit);
 
   /// Press or release on the block-start (`end_bar` false) or block-end bar.
   void BlockBarPress(bool end_bar, int x, MouseButton button);
