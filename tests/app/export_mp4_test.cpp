@@ -129,7 +129,7 @@ TEST_F(ExportMp4, ExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(codec_dialogs, 1);
   EXPECT_EQ(m_prompts.replace_questions.size(), 2u);
   EXPECT_EQ(Bytes(target), QByteArray("\x01\x02\x03", 3));
-  EXPECT_FALSE(m_ini.Has("Avi", "Mp4Quality"));
+  EXPECT_EQ(m_ini.ReadInteger("Avi", "Mp4Quality", 0), 60);  // kept as it was
 
   AnswerNext<TAviDlgForm>([&](TAviDlgForm& d) {
     In<QLineEdit>(d, "edFileName")->setText(target);
