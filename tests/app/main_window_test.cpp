@@ -676,9 +676,9 @@ TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
   EXPECT_EQ(Action(form, "OpenFile1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
   EXPECT_EQ(Action(form, "OpenDisk1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
   EXPECT_EQ(Action(form, "Run1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
-  // Features that come with later windows are there but cannot be chosen.
-  for (const char* later : {"InitSD1", "Setup1"}) {
-    EXPECT_FALSE(Action(form, later)->isEnabled()) << later;
+  // The card tools and the settings editor can be chosen.
+  for (const char* item : {"InitSD1", "Setup1"}) {
+    EXPECT_TRUE(Action(form, item)->isEnabled()) << item;
   }
   for (const char* navigator : {"Navigator1", "NavigatorButton"})
     EXPECT_TRUE(Action(form, navigator)->isEnabled()) << navigator;
