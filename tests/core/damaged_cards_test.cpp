@@ -165,8 +165,15 @@ TEST_P(DamagedCards, EveryPassGoesOnAndWritesOnlyWhatItRead) {
   EXPECT_FALSE(searched.stopped);
   for (const TAItem& clip : index) {
     ASSERT_EQ(clip.Position % unit, 0);
+    // A clip may start in the piece of a Unit at the end: its header sectors
+    // are checked as far as the file holds them.
+    std::vector<std::uint8_t> first(kHeaderSectors * kSectorSize);
+    const auto held = std::min<std::int64_t>(static_cast<std::int64_t>(first.size()),
+                                             static_cast<std::int64_t>(bytes.size()) - clip.Position);
+    ASSERT_GT(held, 0);
+    std::copy_n(bytes.begin() + clip.Position, held, first.begin());
     FrameHeader h;
-    ASSERT_TRUE(CheckFrameHeader(bytes.data() + clip.Position, h)) << clip.Position;
+    ASSERT_TRUE(CheckFrameHeader(first.data(), h)) << clip.Position;
   }
   // It went on past the damage: the last record stepping meets whose date
   // exists is kept (or one in the piece of a Unit behind it).
