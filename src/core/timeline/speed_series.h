@@ -24,6 +24,13 @@ struct SpeedPoint {
   bool SpeedPresent() const { return flags & kSpeedPresent; }
 };
 
+/// A GPS position of a frame record with a valid fix.
+struct RoutePoint {
+  std::int64_t seconds = 0;
+  double latitude = 0;
+  double longitude = 0;
+};
+
 /// A stretch of time with no frame recorded, [from, to) in seconds since 2000.
 struct TimeGap {
   std::int64_t from = 0;

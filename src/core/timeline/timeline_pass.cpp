@@ -19,9 +19,11 @@ int TimelineStride(std::int64_t units) {
 }
 
 TimelineOutcome TimelinePass(PlaybackEngine& engine, PlaybackHost& host, std::int32_t start,
-                             std::int32_t end, SpeedSeries& series, int stride) {
+                             std::int32_t end, SpeedSeries& series, int stride,
+                             std::vector<RoutePoint>* route) {
   TimelineOutcome outcome;
   series.Clear();
+  if (route != nullptr) route->clear();
   RecordingSource& source = engine.Source();
   if (engine.Busy() || !source.IsOpen()) return outcome;
   BusyScope busy(engine);
@@ -48,9 +50,12 @@ TimelineOutcome TimelinePass(PlaybackEngine& engine, PlaybackHost& host, std::in
       point.speed = h.Speed();
       point.cause = h.Cause();
       point.channel = static_cast<std::uint8_t>(h.ChannelIndex());
-      point.flags = static_cast<std::uint8_t>((h.ParseGps().valid ? SpeedPoint::kGpsValid : 0) |
+      const GpsPosition gps = h.ParseGps();
+      point.flags = static_cast<std::uint8_t>((gps.valid ? SpeedPoint::kGpsValid : 0) |
                                               (h.SpeedPresent() ? SpeedPoint::kSpeedPresent : 0));
       series.Add(point);
+      if (route != nullptr && gps.valid)
+        route->push_back({point.seconds, gps.latitude, gps.longitude});
     } catch (const InvalidDateError&) {
       ++outcome.undated;
     }
@@ -61,6 +66,9 @@ TimelineOutcome TimelinePass(PlaybackEngine& engine, PlaybackHost& host, std::in
   });
   outcome.stopped = engine.SearchStop();
   series.Finish();
+  if (route != nullptr)
+    std::stable_sort(route->begin(), route->end(),
+                     [](const RoutePoint& a, const RoutePoint& b) { return a.seconds < b.seconds; });
 
   if (source.IsOpen()) {
     source.SetPosition(came_from);

@@ -4,6 +4,7 @@
 // shared read step, every valid header kept as a point of the series.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/timeline/speed_series.h"
 
@@ -38,8 +39,11 @@ struct TimelineOutcome {
 /// it on by one. Clears the search stop flag first; the flag ends the pass.
 /// Holds the busy flag and puts the stream and the main bar back where they
 /// stood. Does nothing while another long command holds the busy flag.
+/// `route`, when given, gets the position of every kept record with a valid
+/// fix, in time order.
 TimelineOutcome TimelinePass(PlaybackEngine& engine, PlaybackHost& host, std::int32_t start,
-                             std::int32_t end, SpeedSeries& series, int stride = 0);
+                             std::int32_t end, SpeedSeries& series, int stride = 0,
+                             std::vector<RoutePoint>* route = nullptr);
 
 /// The seconds a gap must exceed for a series taken with `stride`: a sampled
 /// series has seconds between its points by design.
