@@ -75,9 +75,9 @@ class Pages {
     const double h = QFontMetricsF(m_painter.font()).height() + 2;
     Need(h);
     m_painter.setPen(QColor(0x50, 0x50, 0x50));
-    m_painter.drawText(QRectF(0, m_y, 230, h), Qt::AlignLeft | Qt::AlignVCenter, label);
+    m_painter.drawText(QRectF(0, m_y, 285, h), Qt::AlignLeft | Qt::AlignVCenter, label);
     m_painter.setPen(Qt::black);
-    m_painter.drawText(QRectF(235, m_y, m_width - 235, h), Qt::AlignLeft | Qt::AlignVCenter, value);
+    m_painter.drawText(QRectF(290, m_y, m_width - 290, h), Qt::AlignLeft | Qt::AlignVCenter, value);
     m_y += h;
   }
   void Space(double h) { m_y += h; }
