@@ -668,7 +668,7 @@ TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
             (QStringList{"Панель управления", "-", "Отметить начало блока", "Отметить конец блока",
                          "Поиск по условию...", "Снять отметки", "-", "О программе"}));
   EXPECT_EQ(MenuTexts(form.findChild<QMenu*>(QStringLiteral("GpsMenu1"))),
-            (QStringList{"Настройка", "Навигатор", "Сохранить GPX файл"}));
+            (QStringList{"Настройка", "Навигатор", "Сохранить GPX файл", "График скорости"}));
   EXPECT_EQ(MenuTexts(form.findChild<QMenu*>(QStringLiteral("ExpertMenu1"))),
             (QStringList{"Time", "Picture", "Счетчик", "Init SD-card"}));
   EXPECT_EQ(MenuTexts(form.findChild<QMenu*>(QStringLiteral("ButtonsMenu1"))),
