@@ -159,8 +159,7 @@ TEST_F(Main, OpenFileShowsTheCaptionAndExportItemsAndClearsTheMarks) {
   EXPECT_EQ(form.windowTitle(), first + QStringLiteral("  320 Kb"));
   for (const char* item : {"SaveAvi1", "SaveWq1", "SaveCard1", "SaveBmp1", "SaveGpx1"}) {
     EXPECT_TRUE(Action(form, item)->isVisible()) << item;
-    // The player does not write a card copy: that item cannot be chosen.
-    EXPECT_EQ(Action(form, item)->isEnabled(), std::string_view(item) != "SaveCard1") << item;
+    EXPECT_TRUE(Action(form, item)->isEnabled()) << item;
   }
   for (const char* button : {"BtnGPS", "BtnWQ", "BtnAVI", "BtnBMP"}) {
     EXPECT_TRUE(Find<QToolButton>(button)->isVisible()) << button;
