@@ -21,10 +21,7 @@
 
 #include "core/export/avi_export.h"
 #include "core/export/mp4_settings.h"
-#include "core/player/playback_engine.h"
-#include "core/player/presentation.h"
-#include "core/recording/source.h"
-#include "core/sample/sample_generator.h"
+#include "export_bench_window.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -37,63 +34,12 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kRate = 5;
 
-std::string TempPath(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/wq_mp4_bench_" +
-         std::to_string(::getpid()) + "_" + name;
-}
+std::string TempPath(const char* name) { return wq_bench::TempPath("mp4", name); }
+const std::string& Recording() { return wq_bench::Recording("mp4"); }
 
-const std::string& Recording() {
-  static const std::string path = [] {
-    wq::SampleOptions o;
-    o.cameras = 4;
-    o.seconds = 4;
-    o.fps = kRate;
-    wq::MemorySampleSink sink;
-    wq::GenerateSample(o, sink);
-    const std::string p = TempPath("rec.wq");
-    FILE* f = std::fopen(p.c_str(), "wb");
-    std::fwrite(sink.Bytes().data(), 1, sink.Bytes().size(), f);
-    std::fclose(f);
-    return p;
-  }();
-  return path;
-}
-
-// The main window of a program without windows; `keep` collects copies of
-// the presented pictures.
-class Window : public wq::PlaybackHost, public wq::AviExportHost {
- public:
-  explicit Window(std::vector<std::vector<std::uint8_t>>* keep = nullptr) : m_keep(keep) {
-    m_source.Open(Recording(), false);
-    m_engine = std::make_unique<wq::PlaybackEngine>(m_source, *this);
-    m_engine->OnSourceOpened();
-    if (m_keep != nullptr) m_keep->clear();
-  }
-  void ProcessPendingMessages() override {}
-  void PresentMain() override {
-    m_main.DrawFrame(m_engine->Picture(), m_engine->PictureHeader(), m_settings, m_width, m_height,
-                     nullptr);
-    if (m_keep != nullptr) {
-      const wq::ConstPictureView p = m_main.Picture();
-      m_keep->emplace_back(p.pixels, p.pixels + static_cast<std::size_t>(p.stride) * p.height);
-    }
-  }
-  void PresentPip() override {}
-  void SetPictureArea(int w, int h) override {
-    m_width = w;
-    m_height = h;
-  }
-  wq::ConstPictureView MainPicture() const override { return m_main.Picture(); }
-  wq::PlaybackEngine& Engine() { return *m_engine; }
-
- private:
-  std::vector<std::vector<std::uint8_t>>* m_keep;
-  wq::RecordingSource m_source;
-  std::unique_ptr<wq::PlaybackEngine> m_engine;
-  wq::Presentation m_main;
-  wq::PresentationSettings m_settings;
-  int m_width = kWidth, m_height = kHeight;
+struct Window : wq_bench::Window {
+  explicit Window(std::vector<std::vector<std::uint8_t>>* keep = nullptr)
+      : wq_bench::Window(Recording(), kWidth, kHeight, keep) {}
 };
 
 wq::AviExportSettings Settings(const std::string& file, bool mp4) {
