@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadLine(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
-    line.pop_back();
-  return line;
-}
-
 // The mount table and the swap list write blanks, tabs, newlines and
 // backslashes in names as three octal digits after a backslash.
 std::string Unescape(const std::string& text) {
@@ -59,9 +50,9 @@ struct DeviceSet {
 void AddWithHolders(const DeviceRoots& roots, const fs::path& folder, const std::string& name,
                     DeviceSet& set) {
   if (!set.names.insert(name).second) return;
-  const std::string numbers = ReadLine(folder / "dev");
+  const std::string numbers = ReadSysfsLine(folder / "dev");
   if (!numbers.empty()) set.numbers.emplace(numbers, name);
-  const std::string mapper = ReadLine(folder / "dm" / "name");
+  const std::string mapper = ReadSysfsLine(folder / "dm" / "name");
   if (!mapper.empty()) set.mapper_names.insert(mapper);
   std::error_code ec;
   for (const auto& holder : fs::directory_iterator(folder / "holders", ec)) {

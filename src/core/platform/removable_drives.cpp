@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadLine(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  const auto first = line.find_first_not_of(" \t");
-  const auto last = line.find_last_not_of(" \t\r\n");
-  return first == std::string::npos ? std::string{} : line.substr(first, last - first + 1);
-}
 
 bool UdevSays(const DeviceRoots& roots, const std::string& dev_numbers,
               const std::string& property) {
@@ -34,11 +26,11 @@ bool UdevSays(const DeviceRoots& roots, const std::string& dev_numbers,
 }
 
 bool IsRemovable(const DeviceRoots& roots, const fs::path& block, const std::string& name) {
-  if (ReadLine(block / "removable") == "1") return true;
+  if (ReadSysfsLine(block / "removable") == "1") return true;
   if (name.rfind("mmcblk", 0) == 0 && name.find("boot") == std::string::npos &&
       name.find("rpmb") == std::string::npos)
     return true;
-  const std::string numbers = ReadLine(block / "dev");
+  const std::string numbers = ReadSysfsLine(block / "dev");
   if (numbers.empty()) return false;
   return UdevSays(roots, numbers, "ID_DRIVE_FLASH_SD") || UdevSays(roots, numbers, "ID_HOTPLUG");
 }
@@ -55,11 +47,11 @@ std::vector<RemovableDevice> FindRemovableDevices(const DeviceRoots& roots) {
     RemovableDevice device;
     device.name = name;
     device.path = (fs::path(roots.dev) / name).string();
-    const std::string vendor = ReadLine(entry.path() / "device" / "vendor");
-    std::string model = ReadLine(entry.path() / "device" / "model");
-    if (model.empty()) model = ReadLine(entry.path() / "device" / "name");  // MMC cards
+    const std::string vendor = ReadSysfsLine(entry.path() / "device" / "vendor");
+    std::string model = ReadSysfsLine(entry.path() / "device" / "model");
+    if (model.empty()) model = ReadSysfsLine(entry.path() / "device" / "name");  // MMC cards
     device.model = vendor.empty() ? model : model.empty() ? vendor : vendor + " " + model;
-    const std::string sectors = ReadLine(entry.path() / "size");
+    const std::string sectors = ReadSysfsLine(entry.path() / "size");
     device.size = sectors.empty() ? 0 : std::stoll(sectors) * 512;  // always 512-byte units
     devices.push_back(device);
   }
@@ -97,6 +89,15 @@ std::string DeviceLabel(const RemovableDevice& device) {
   std::snprintf(size, sizeof size, "%.1f GB", static_cast<double>(device.size) / 1e9);
   const std::string model = device.model.empty() ? "Removable device" : device.model;
   return device.path + "  " + model + "  (" + (device.size > 0 ? size : "no medium") + ")";
+}
+
+std::string ReadSysfsLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  const auto first = line.find_first_not_of(" \t");
+  const auto last = line.find_last_not_of(" \t\r\n");
+  return first == std::string::npos ? std::string{} : line.substr(first, last - first + 1);
 }
 
 }  // namespace wq

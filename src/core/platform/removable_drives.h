@@ -3,6 +3,7 @@
 // on Linux, read from sysfs and udev's database.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ bool IsRemovableDisk(const std::string& name, const DeviceRoots& roots = {});
 /// on a mounted card), or nothing when it is not on a block device.
 std::optional<std::string> WholeDeviceForPath(const std::string& path,
                                               const DeviceRoots& roots = {});
+
+/// The first line of a sysfs attribute file without the blanks around it; ""
+/// when the file is missing.
+std::string ReadSysfsLine(const std::filesystem::path& file);
 
 /// "Generic Card Reader  (31.9 GB)"-style label for choosers.
 std::string DeviceLabel(const RemovableDevice& device);
