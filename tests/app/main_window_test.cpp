@@ -157,7 +157,8 @@ TEST_F(Main, OpenFileShowsTheCaptionAndExportItemsAndClearsTheMarks) {
   ASSERT_TRUE(form.Source().IsOpen());
   EXPECT_FALSE(form.Source().Disk());
   EXPECT_EQ(form.windowTitle(), first + QStringLiteral("  320 Kb"));
-  for (const char* item : {"SaveAvi1", "SaveWq1", "SaveCard1", "SaveBmp1", "SaveGpx1"}) {
+  for (const char* item :
+       {"SaveAvi1", "SaveWq1", "SaveCard1", "SaveBmp1", "SaveGpx1", "SaveReport1"}) {
     EXPECT_TRUE(Action(form, item)->isVisible()) << item;
     EXPECT_TRUE(Action(form, item)->isEnabled()) << item;
   }
@@ -660,9 +661,10 @@ TEST_F(Main, PopupMenusHoldEveryItemInOrder) {
                                                                "ReadMe.txt",
                                                                "Выход"}));
   form.OpenRecording(DataFile("packed-mono.wq"), false);
-  EXPECT_EQ(MenuTexts(form.Menus().WindowMenu()).mid(10, 6),
+  EXPECT_EQ(MenuTexts(form.Menus().WindowMenu()).mid(10, 7),
             (QStringList{"-", "Сохранить в формате *.avi", "Сохранить в формате *.wq",
-                         "Сохранить оригинал на карту", "Сохранить кадр *.bmp", "-"}));
+                         "Сохранить оригинал на карту", "Сохранить кадр *.bmp", "Отчёт *.pdf",
+                         "-"}));
   EXPECT_EQ(MenuTexts(form.Menus().BarsMenu()),
             (QStringList{"Панель управления", "-", "Отметить начало блока", "Отметить конец блока",
                          "Поиск по условию...", "Снять отметки", "-", "О программе"}));

@@ -80,9 +80,11 @@ void MainMenus::BuildSharedActions() {
   SaveCard1 = NamedAction(this, "SaveCard1", QStringLiteral("Сохранить оригинал на карту"));
   SaveBmp1 = NamedAction(this, "SaveBmp1", QStringLiteral("Сохранить кадр *.bmp"));
   SaveGpx1 = NamedAction(this, "SaveGpx1", QStringLiteral("Сохранить GPX файл"));
+  SaveReport1 = NamedAction(this, "SaveReport1", QStringLiteral("Отчёт *.pdf"));
   // They are shown while a recording is open; the export commands and the
   // card tools enable them.
-  for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1}) item->setEnabled(false);
+  for (QAction* item : {SaveAvi1, SaveWq1, SaveCard1, SaveBmp1, SaveGpx1, SaveReport1})
+    item->setEnabled(false);
 }
 
 void MainMenus::BuildWindowMenu() {
@@ -99,6 +101,7 @@ void MainMenus::BuildWindowMenu() {
   w->addAction(SaveWq1);
   w->addAction(SaveCard1);
   w->addAction(SaveBmp1);
+  w->addAction(SaveReport1);
   w->addSeparator();
   QMenu* gps = NamedSubmenu(w, "GpsMenu1", "GPS1", QStringLiteral("GPS трекер"));
   GpsSetup1 = NamedItem(gps, "GpsSetup1", QStringLiteral("Настройка"));

@@ -53,6 +53,7 @@ class MainMenus : public QObject {
   QAction* SaveCard1 = nullptr;
   QAction* SaveBmp1 = nullptr;
   QAction* SaveGpx1 = nullptr;
+  QAction* SaveReport1 = nullptr;  ///< "Отчёт *.pdf"
   QAction* GpsSetup1 = nullptr;
   QAction* Navigator1 = nullptr;
   /// "График скорости": the speed timeline window.

@@ -38,6 +38,7 @@
 #include "app/common/window_placement.h"
 #include "app/export/export_commands.h"
 #include "app/navigator/navigator_window.h"
+#include "app/export/report_command.h"
 #include "app/player/bottom_panel.h"
 #include "app/player/main_menus.h"
 #include "app/timeline/timeline_command.h"
@@ -122,6 +123,7 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   (new CardCommands(*this, m_prompts))
       ->BindItems(findChild<QAction*>(QStringLiteral("InitSD1")), m_menus->SaveCard1);
   (new TimelineCommand(*this, m_ini))->BindItem(m_menus->SpeedChart1);
+  (new ReportCommand(*this, m_prompts))->BindItem(m_menus->SaveReport1);
   RestoreState();
   SetPanelHeight(m_settings.pb_show ? kPanelSlim : kPanelFull);
   ShowPanelControls();
@@ -612,7 +614,7 @@ void TForm1::UpdateSourceControls() {
   const bool open = m_source.IsOpen();
   setWindowTitle(open ? FromUtf8(m_source.Caption(DecimalSeparator())) : QStringLiteral("WQ Play"));
   const MainMenus& m = *m_menus;
-  for (QAction* item : {m.SaveAvi1, m.SaveWq1, m.SaveCard1, m.SaveBmp1, m.SaveGpx1})
+  for (QAction* item : {m.SaveAvi1, m.SaveWq1, m.SaveCard1, m.SaveBmp1, m.SaveGpx1, m.SaveReport1})
     item->setVisible(open);
   for (QToolButton* button : {Panel2->BtnGPS, Panel2->BtnWQ, Panel2->BtnAVI, Panel2->BtnBMP}) {
     button->setVisible(open);
