@@ -1,6 +1,8 @@
 #include "cli/card_common.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "core/card/device_use.h"
 
@@ -23,12 +25,14 @@ const char* const kCardTargetHelp =
 
 namespace {
 
-void PrintRefusal(const wq::CardRefusal& refusal) {
+void PrintRefusal(const wq::CardRefusal& refusal, bool unmount) {
   using Kind = wq::CardRefusalKind;
   if (refusal.kind == Kind::NotRemovable || refusal.kind == Kind::SystemDevice)
     std::fputs("DRIVE not removable!\n", stderr);
   std::fprintf(stderr, "wqtool card: %s: %s", refusal.target.c_str(), refusal.reason.c_str());
-  if (refusal.kind == Kind::Mounted) std::fputs(" (give --unmount to unmount them first)", stderr);
+  if (refusal.kind == Kind::Mounted)
+    std::fputs(unmount ? " (still, after unmounting them)" : " (give --unmount to unmount them first)",
+               stderr);
   std::fputs("; nothing written\n", stderr);
 }
 
@@ -39,14 +43,30 @@ void PrintCardWriteError(const wq::CardWriteError& error) {
   if (error.PermissionDenied())
     std::fputs(" (no permission to write it: see the README on giving a user rights to a card)",
                stderr);
+  if (error.InUse())
+    std::fputs(" (the system uses it: a mounted file system, swap, or a mapped or RAID device)",
+               stderr);
   std::fputc('\n', stderr);
+}
+
+wq::DeviceRoots CardDeviceRoots() {
+  wq::DeviceRoots roots;
+  const char* tree = std::getenv("WQTOOL_DEVICE_TREE");
+  if (tree == nullptr || *tree == '\0') return roots;
+  const std::filesystem::path root(tree);
+  roots.sysfs = (root / "sys").string();
+  roots.udev_data = (root / "run" / "udev" / "data").string();
+  roots.dev = (root / "dev").string();
+  roots.proc = (root / "proc").string();
+  return roots;
 }
 
 std::unique_ptr<wq::CardWriter> OpenCardTarget(const std::string& target, bool unmount,
                                                const std::string& source) {
   try {
-    wq::CardTargetInfo info = wq::ResolveCardTarget(target);
-    wq::CheckNotSource(info, source);
+    const wq::DeviceRoots roots = CardDeviceRoots();
+    const wq::CardTargetInfo info = wq::ResolveCardTarget(target, roots);
+    wq::CheckNotSource(info, source, roots);
     wq::CheckCardTarget(info, unmount);
     if (info.device && !info.use.mounts.empty()) {
       try {
@@ -56,13 +76,12 @@ std::unique_ptr<wq::CardWriter> OpenCardTarget(const std::string& target, bool u
         return nullptr;
       }
       std::fprintf(stderr, "unmounted the file systems of %s\n", info.path.c_str());
-      // Written only once nothing of it is mounted any more.
-      info.use = wq::ExamineDevice(info.use.name);
-      wq::CheckCardTarget(info);
     }
-    return std::make_unique<wq::CardWriter>(info);
+    // The writer examines the device once more and refuses what is still,
+    // or again, mounted.
+    return std::make_unique<wq::CardWriter>(info, roots);
   } catch (const wq::CardRefusal& refusal) {
-    PrintRefusal(refusal);
+    PrintRefusal(refusal, unmount);
   } catch (const wq::CardWriteError& error) {
     PrintCardWriteError(error);
   }

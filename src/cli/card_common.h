@@ -18,6 +18,12 @@ namespace wqtool {
 std::unique_ptr<wq::CardWriter> OpenCardTarget(const std::string& target, bool unmount,
                                                const std::string& source = {});
 
+/// Where the card tools read the kernel's view of devices, mounts and swap:
+/// the system's, or, when the environment names one in WQTOOL_DEVICE_TREE, a
+/// tree standing in for it (with sys/, run/udev/data/, dev/ and proc/ inside;
+/// the tests build one with fake cards whose device nodes are plain files).
+wq::DeviceRoots CardDeviceRoots();
+
 /// Closes the target; prints the failure and returns false when closing
 /// reports a failed write.
 bool CloseCardTarget(wq::CardWriter& card);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/card/card_target.h"
 #include "core/card/device_use.h"
@@ -77,6 +78,8 @@ TEST_F(CardTarget, EveryRefusalOfADevice) {
   Disk("sdf", true, "8:80");  // a stick the system runs from
   Partition("sdf", "sdf1", "8:81");
   Disk("mmcblk0", false, "179:0");  // an SD slot: removable by its kind
+  Disk("mmcblk1", false, "179:8");  // an eMMC soldered to the board
+  Write(root / "sys" / "block" / "mmcblk1" / "device" / "type", "MMC");
   Mounts(
       "22 1 8:2 / / rw,relatime - ext4 /dev/sda2 rw\n"
       "30 22 8:1 / /boot/efi rw - vfat /dev/sda1 rw\n"
@@ -92,6 +95,7 @@ TEST_F(CardTarget, EveryRefusalOfADevice) {
     const char* reason_holds;
   } cases[] = {
       {"sda", CardRefusalKind::NotRemovable, "removable"},
+      {"mmcblk1", CardRefusalKind::NotRemovable, "removable"},
       {"sdf", CardRefusalKind::SystemDevice, "/ is mounted from sdf1"},
       {"sdd", CardRefusalKind::SystemDevice, "swap on sdd1"},
       {"sdb", CardRefusalKind::Mounted, "sdb1 on /media/u/CARD ONE"},
@@ -169,7 +173,20 @@ TEST_F(CardTarget, WhatIsNoCardIsRefused) {
   // on no block device the kernel lists.
   const fs::path folder = root / "plain";
   fs::create_directories(folder);
-  const struct { std::string target; } cases[] = {{folder.string()}, {"/dev/null"}};
+  // In the device folder a name is a device node or nothing: a missing card's
+  // name must not become a new file that takes the bytes, nor a plain file
+  // left there by such a write be written again as if it were the card.
+  roots.dev = (root / "dev").string();
+  Write(root / "dev" / "sdc", "stale");
+  const struct {
+    std::string target;
+    const char* reason_holds;
+  } cases[] = {
+      {folder.string(), "no block device"},
+      {"/dev/null", "neither a block device"},
+      {(root / "dev" / "sdz").string(), "no such device"},
+      {(root / "dev" / "sdc").string(), "plain file"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     try {
@@ -177,6 +194,61 @@ TEST_F(CardTarget, WhatIsNoCardIsRefused) {
       ADD_FAILURE() << "not refused";
     } catch (const CardRefusal& refusal) {
       EXPECT_EQ(refusal.kind, CardRefusalKind::NotACard);
+      EXPECT_NE(refusal.reason.find(c.reason_holds), std::string::npos) << refusal.reason;
+    }
+  }
+  EXPECT_FALSE(fs::exists(root / "dev" / "sdz"));
+  // The shared-memory folder under it holds files like any other folder.
+  fs::create_directories(root / "dev" / "shm");
+  EXPECT_FALSE(ResolveCardTarget((root / "dev" / "shm" / "card.img").string(), roots).device);
+}
+
+TEST_F(CardTarget, TheWriterExaminesTheDeviceAgainRightBeforeTheOpen) {
+  // The card sdc was chosen with its file system mounted, to be unmounted
+  // first; what the tables say when the writer opens it decides.
+  roots.dev = (root / "dev").string();
+  fs::create_directories(roots.dev);
+  Disk("sdc", true, "8:32");
+  Partition("sdc", "sdc1", "8:33");
+  const std::string mounted =
+      "40 22 8:33 / " + (root / "mnt").string() + " rw - vfat /dev/sdc1 rw";
+  const struct {
+    const char* name;
+    std::string mounts_at_open;
+    std::string swaps_at_open;
+    bool node_is_null = false;
+    std::optional<CardRefusalKind> refusal;
+  } cases[] = {
+      {"unmounted", "", "", false, std::nullopt},
+      {"the unmount failed without saying so", mounted, "", false, CardRefusalKind::Mounted},
+      {"swapped on since", "", "/dev/sdc1\tpartition\t1024\t0\t-2", false,
+       CardRefusalKind::SystemDevice},
+      {"the node is no block device", "", "", true, CardRefusalKind::NotACard},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(root / "dev" / "sdc");
+    if (c.node_is_null) {
+      fs::create_symlink("/dev/null", root / "dev" / "sdc");
+    } else {
+      test::WriteFile((root / "dev" / "sdc").string(), std::vector<std::uint8_t>(50000, 7));
+    }
+    Mounts(mounted);
+    Swaps("");
+    const CardTargetInfo chosen{(root / "dev" / "sdc").string(), true, ExamineDevice("sdc", roots)};
+    ASSERT_NO_THROW(CheckCardTarget(chosen, true));
+    Mounts(c.mounts_at_open);
+    Swaps(c.swaps_at_open);
+    if (!c.refusal) {
+      CardWriter card(chosen, roots);
+      EXPECT_EQ(card.Capacity(), 50000);
+      continue;
+    }
+    try {
+      CardWriter card(chosen, roots);
+      ADD_FAILURE() << "opened for writing";
+    } catch (const CardRefusal& refusal) {
+      EXPECT_EQ(refusal.kind, *c.refusal) << refusal.what();
     }
   }
 }

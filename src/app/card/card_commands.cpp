@@ -52,12 +52,7 @@ std::optional<CardTargetInfo> CardCommands::ChooseCard(const std::string& source
     // A mounted card is offered to be unmounted below.
     CheckCardTarget(info, true);
   } catch (const CardRefusal& refusal) {
-    if (refusal.kind == CardRefusalKind::NotRemovable ||
-        refusal.kind == CardRefusalKind::SystemDevice) {
-      Boxes().NotRemovable(&m_form, RefusalDetail(refusal));
-    } else {
-      m_prompts.Error(&m_form, NoCardText(refusal));
-    }
+    ShowRefusal(refusal);
     return std::nullopt;
   } catch (const CardWriteError& error) {
     m_prompts.Error(&m_form, CardWriteErrorText(error));
@@ -71,18 +66,26 @@ std::optional<CardTargetInfo> CardCommands::ChooseCard(const std::string& source
     m_prompts.Error(&m_form, UnmountFailedText(info.use, reason));
     return std::nullopt;
   }
-  // Written only once nothing of it is mounted any more.
-  info.use = ExamineDevice(info.use.name, m_roots);
-  if (!info.use.mounts.empty()) {
-    m_prompts.Error(&m_form, UnmountFailedText(info.use, QStringLiteral("разделы подключены")));
-    return std::nullopt;
-  }
   return info;
+}
+
+void CardCommands::ShowRefusal(const CardRefusal& refusal) {
+  if (refusal.kind == CardRefusalKind::NotRemovable ||
+      refusal.kind == CardRefusalKind::SystemDevice) {
+    Boxes().NotRemovable(&m_form, RefusalDetail(refusal));
+  } else {
+    m_prompts.Error(&m_form, NoCardText(refusal));
+  }
 }
 
 std::unique_ptr<CardWriter> CardCommands::OpenCard(const CardTargetInfo& info) {
   try {
-    return std::make_unique<CardWriter>(info);
+    // The writer examines the device once more: what an unmount left
+    // mounted, or what was mounted or swapped on since, is refused there.
+    return std::make_unique<CardWriter>(info, m_roots);
+  } catch (const CardRefusal& refusal) {
+    ShowRefusal(refusal);
+    return nullptr;
   } catch (const CardWriteError& error) {
     m_prompts.Error(&m_form, CardWriteErrorText(error));
     return nullptr;

@@ -58,7 +58,11 @@ class CardCommands : public QObject {
   /// cancelled or refused (the reason was shown). `source` is the recording
   /// a copy reads (empty for the initialisation).
   std::optional<CardTargetInfo> ChooseCard(const std::string& source);
-  /// Opens the chosen card; nothing when the system refuses (shown).
+  /// "DRIVE not removable!" with its detail, or the error saying why the
+  /// target is refused.
+  void ShowRefusal(const CardRefusal& refusal);
+  /// Opens the chosen card; nothing when it is refused now or the system
+  /// refuses (shown).
   std::unique_ptr<CardWriter> OpenCard(const CardTargetInfo& info);
   CardPrompts& Boxes() { return m_card_prompts ? *m_card_prompts : m_window_boxes; }
   Unmounter& Unmounting() { return m_unmounter ? *m_unmounter : m_system_unmounter; }

@@ -40,6 +40,10 @@ QString NoCardText(const CardRefusal& refusal) {
   if (refusal.kind == CardRefusalKind::Source) {
     return QStringLiteral("На %1 находится открытая запись: записывать туда нельзя.").arg(target);
   }
+  if (refusal.kind == CardRefusalKind::Mounted) {
+    return QStringLiteral("Разделы карты %1 подключены:\n%2\nНа карту ничего не записано.")
+        .arg(target, MountLines(refusal.use));
+  }
   return QStringLiteral("%1 не является ни картой, ни папкой на карте, ни файлом образа карты.")
       .arg(target);
 }
@@ -65,6 +69,12 @@ QString CardWriteErrorText(const CardWriteError& error) {
                "Нет прав на запись в %1 (%2). Чтобы записывать на карту, добавьте "
                "пользователя в группу disk или дайте ему доступ к устройству правилом udev "
                "(см. README).")
+        .arg(path, reason);
+  }
+  if (error.step == CardWriteStep::Open && error.InUse()) {
+    return QStringLiteral(
+               "Невозможно открыть %1 для записи: %2. Устройство занято системой (подключенный "
+               "раздел, подкачка или построенное на нем устройство). На карту ничего не записано.")
         .arg(path, reason);
   }
   if (error.step == CardWriteStep::Open)

@@ -13,7 +13,8 @@ namespace wq {
 /// does not call it removable or what of the running system it holds.
 QString RefusalDetail(const CardRefusal& refusal);
 
-/// The message for a target that is no card (or holds the recording copied).
+/// The message for a target that is no card, holds the recording copied, or
+/// is still mounted when it is opened.
 QString NoCardText(const CardRefusal& refusal);
 
 /// The question before the file systems of `use` are unmounted.

@@ -34,6 +34,23 @@ std::string SystemList(const DeviceUse& use) {
   return Join(lines);
 }
 
+// The device folder holds device nodes only, but for the shared-memory
+// scratch folder inside it.
+bool InDeviceFolder(const std::string& target, const DeviceRoots& roots) {
+  std::error_code ec;
+  const fs::path dev = fs::weakly_canonical(roots.dev, ec);
+  if (ec) return false;
+  const fs::path parent = fs::weakly_canonical(fs::absolute(target, ec).parent_path(), ec);
+  if (ec) return false;
+  const fs::path inside = parent.lexically_relative(dev);
+  return !inside.empty() && *inside.begin() != ".." && *inside.begin() != "shm";
+}
+
+// A tree standing in for the kernel's (the tests build one) has plain files
+// for device nodes; under the system's device folder a card is a block
+// device node and nothing else.
+bool PlainFileNodes(const DeviceRoots& roots) { return roots.dev != DeviceRoots{}.dev; }
+
 CardTargetInfo DeviceTarget(const std::string& disk, const DeviceRoots& roots) {
   CardTargetInfo info;
   info.device = true;
@@ -74,13 +91,23 @@ bool CardWriteError::PermissionDenied() const {
   return error_number == EACCES || error_number == EPERM;
 }
 
+bool CardWriteError::InUse() const { return error_number == EBUSY; }
+
 CardTargetInfo ResolveCardTarget(const std::string& target, const DeviceRoots& roots) {
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0) {
     if (errno != ENOENT) throw CardWriteError(target, CardWriteStep::Open, errno);
+    if (InDeviceFolder(target, roots))
+      throw CardRefusal(CardRefusalKind::NotACard, target,
+                        "there is no such device (is the card in the reader?)");
     return {target, false, {}};  // a new image file
   }
-  if (S_ISREG(st.st_mode)) return {target, false, {}};
+  if (S_ISREG(st.st_mode)) {
+    if (InDeviceFolder(target, roots))
+      throw CardRefusal(CardRefusalKind::NotACard, target,
+                        "it is a plain file where a device node belongs, no card");
+    return {target, false, {}};
+  }
   if (S_ISDIR(st.st_mode)) {
     const auto device = WholeDeviceForPath(target, roots);
     if (!device)
@@ -126,22 +153,12 @@ void CheckNotSource(const CardTargetInfo& info, const std::string& source_path,
                       "it holds the recording being copied (" + source_path + ")", info.use);
 }
 
-CardWriter::CardWriter(const CardTargetInfo& info) : m_path(info.path) {
+CardWriter::CardWriter(const CardTargetInfo& info, const DeviceRoots& roots) : m_path(info.path) {
   if (info.device) {
-    // O_EXCL on a block device: the kernel refuses while it is mounted.
-    m_fd = ::open(m_path.c_str(), O_WRONLY | O_EXCL | O_CLOEXEC);
-  } else {
-    // Never truncated: an existing image keeps its size and its bytes.
-    m_fd = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (m_fd < 0 && errno == ENOENT) {
-      m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (m_fd >= 0) {
-        m_capacity = -1;  // grows with what is written
-        return;
-      }
-    }
+    OpenDevice(info, roots);
+  } else if (OpenImage()) {
+    return;  // a new image file grows with what is written
   }
-  if (m_fd < 0) throw CardWriteError(m_path, CardWriteStep::Open, errno);
   const off_t size = ::lseek(m_fd, 0, SEEK_END);
   if (size < 0) {
     const int error = errno;
@@ -150,6 +167,52 @@ CardWriter::CardWriter(const CardTargetInfo& info) : m_path(info.path) {
     throw CardWriteError(m_path, CardWriteStep::Open, error);
   }
   m_capacity = size;
+}
+
+void CardWriter::OpenDevice(const CardTargetInfo& info, const DeviceRoots& roots) {
+  // Examined again right before the open: what was mounted when the card was
+  // chosen may still be (an unmount that failed without saying so), or be
+  // again, and a card may have been swapped on meanwhile.
+  const CardTargetInfo now{info.path, true, ExamineDevice(info.use.name, roots)};
+  CheckCardTarget(now);
+  m_path = now.use.path;
+  // O_EXCL on a block device: the kernel refuses while anything holds it (a
+  // mounted file system, swap, a mapped or RAID device), so nothing can
+  // take it between the examination and the open.
+  m_fd = ::open(m_path.c_str(), O_WRONLY | O_EXCL | O_CLOEXEC);
+  if (m_fd < 0) throw CardWriteError(m_path, CardWriteStep::Open, errno);
+  // The node opened must be the disk examined: another disk may have been
+  // given its name when the card was pulled, or a plain file left where the
+  // node belongs would take the bytes while the card got none.
+  struct stat st {};
+  std::string wrong;
+  if (::fstat(m_fd, &st) != 0)
+    wrong = std::string("the system cannot tell what it is: ") + std::strerror(errno);
+  else if (S_ISBLK(st.st_mode) && DeviceNumbers(st.st_rdev) != now.use.numbers)
+    wrong = "the node is device " + DeviceNumbers(st.st_rdev) + ", not " + now.use.name +
+            " (" + now.use.numbers + ") as examined";
+  else if (!S_ISBLK(st.st_mode) && !(S_ISREG(st.st_mode) && PlainFileNodes(roots)))
+    wrong = "the node is no block device";
+  if (wrong.empty()) return;
+  ::close(m_fd);
+  m_fd = -1;
+  throw CardRefusal(CardRefusalKind::NotACard, m_path, wrong, now.use);
+}
+
+bool CardWriter::OpenImage() {
+  // Never truncated: an existing image keeps its size and its bytes.
+  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (m_fd < 0 && errno == ENOENT) {
+    m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd >= 0) return true;
+  }
+  if (m_fd < 0) throw CardWriteError(m_path, CardWriteStep::Open, errno);
+  // Resolved as a file: a device put under its name since is not written.
+  struct stat st {};
+  if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) return false;
+  ::close(m_fd);
+  m_fd = -1;
+  throw CardRefusal(CardRefusalKind::NotACard, m_path, "it is no longer an image file");
 }
 
 CardWriter::~CardWriter() {

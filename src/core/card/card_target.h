@@ -56,13 +56,18 @@ class CardWriteError : public std::runtime_error {
   int error_number;
   /// The system refused for lack of rights (EACCES, EPERM).
   bool PermissionDenied() const;
+  /// The system refused an exclusive open because something uses the device
+  /// (EBUSY): a mounted file system, swap, or a mapped or RAID device.
+  bool InUse() const;
 };
 
 /// Resolves `target`: a folder stands for the whole device that holds it; a
 /// block device node (a partition's too) for its whole disk; a regular file,
 /// or a name not yet taken, for an image file. CardRefusal (NotACard) for a
-/// folder on no block device and for anything else (a character device, a
-/// FIFO).
+/// folder on no block device, for anything else (a character device, a
+/// FIFO), and for a name in the device folder that is no block device: a
+/// missing node ("/dev/sdc" with no card in the reader) would otherwise
+/// become a new file there and the write would look done.
 CardTargetInfo ResolveCardTarget(const std::string& target, const DeviceRoots& roots = {});
 
 /// Refuses a device that is not removable or holds the running system
@@ -77,15 +82,20 @@ void CheckCardTarget(const CardTargetInfo& info, bool mounted_allowed = false);
 void CheckNotSource(const CardTargetInfo& info, const std::string& source_path,
                     const DeviceRoots& roots = {});
 
-/// A target opened for writing from its first byte. A device is opened
-/// read-write and exclusively (the kernel refuses while a file system of it
-/// is mounted); an existing image file keeps its size and every byte after
-/// what is written; a new image file is created and holds what is written.
+/// A target opened for writing from its first byte. A device is examined
+/// again right before the open and refused as CheckCardTarget refuses it
+/// with nothing allowed mounted (an unmount that failed silently, or a file
+/// system mounted since it was chosen); it is then opened exclusively, so
+/// that the kernel refuses while anything mounts, swaps on or maps it, and
+/// the node opened must be the disk examined. An existing image file keeps
+/// its size and every byte after what is written; a new image file is
+/// created and holds what is written.
 class CardWriter {
  public:
-  /// Opens `info.path`; CardWriteError with the system's reason when the
-  /// system refuses.
-  explicit CardWriter(const CardTargetInfo& info);
+  /// Opens `info.path`; CardRefusal when the device is refused now or the
+  /// node is not the disk examined, CardWriteError with the system's reason
+  /// when the system refuses.
+  explicit CardWriter(const CardTargetInfo& info, const DeviceRoots& roots = {});
   ~CardWriter();
   CardWriter(const CardWriter&) = delete;
   CardWriter& operator=(const CardWriter&) = delete;
@@ -108,6 +118,10 @@ class CardWriter {
   void Close();
 
  private:
+  void OpenDevice(const CardTargetInfo& info, const DeviceRoots& roots);
+  /// True when it created a new image file.
+  bool OpenImage();
+
   std::string m_path;
   int m_fd = -1;
   std::int64_t m_capacity = -1;

@@ -90,10 +90,6 @@ bool IsSystemMountPoint(const std::string& point) {
          point == "/var";
 }
 
-std::string Numbers(dev_t dev) {
-  return std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
-}
-
 void ReadMounts(const DeviceRoots& roots, const DeviceSet& set, DeviceUse& use) {
   std::ifstream in(fs::path(roots.proc) / "self" / "mountinfo");
   std::string line;
@@ -131,13 +127,17 @@ void ReadSwaps(const DeviceRoots& roots, const DeviceSet& set, DeviceUse& use) {
     if (name.empty() && type == "file") {
       // A swap file lives on a file system of some device.
       struct stat st {};
-      if (::stat(file.c_str(), &st) == 0 && set.numbers.count(Numbers(st.st_dev))) name = file;
+      if (::stat(file.c_str(), &st) == 0 && set.numbers.count(DeviceNumbers(st.st_dev))) name = file;
     }
     if (!name.empty()) use.system_uses.push_back({true, name, {}});
   }
 }
 
 }  // namespace
+
+std::string DeviceNumbers(dev_t dev) {
+  return std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+}
 
 std::string SystemUse::Text() const {
   return swap ? "swap on " + device : mount_point + " is mounted from " + device;
@@ -152,6 +152,7 @@ DeviceUse ExamineDevice(const std::string& name, const DeviceRoots& roots) {
   DeviceUse use;
   use.name = name;
   use.path = (fs::path(roots.dev) / name).string();
+  use.numbers = ReadSysfsLine(fs::path(roots.sysfs) / "block" / name / "dev");
   use.removable = IsRemovableDisk(name, roots);
   const DeviceSet set = DevicesOf(name, roots);
   ReadMounts(roots, set, use);

@@ -5,6 +5,8 @@
 // swap). Read from sysfs, the mount table and the swap list, so that a card
 // tool never writes over a disk the system or a mounted file system uses.
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ struct SystemUse {
 struct DeviceUse {
   std::string name;  ///< kernel name of the whole disk, e.g. "sdb"
   std::string path;  ///< its device node, e.g. "/dev/sdb"
+  std::string numbers;  ///< its "major:minor" as the kernel lists it; empty when unlisted
   bool removable = false;
   /// What of the running system it holds.
   std::vector<SystemUse> system_uses;
@@ -45,6 +48,9 @@ DeviceUse ExamineDevice(const std::string& name, const DeviceRoots& roots = {});
 /// The kernel name of the whole disk whose device node `path` is (a
 /// partition's node gives its disk), or empty when `path` is no block device.
 std::string WholeDiskName(const std::string& path, const DeviceRoots& roots = {});
+
+/// "major:minor" of a device number, as sysfs and the mount table write it.
+std::string DeviceNumbers(dev_t dev);
 
 /// Unmounts every file system of `use` with the system's unmount call, the
 /// ones mounted last first; UnmountError at the first that stays mounted.

@@ -27,9 +27,10 @@ bool UdevSays(const DeviceRoots& roots, const std::string& dev_numbers,
 
 bool IsRemovable(const DeviceRoots& roots, const fs::path& block, const std::string& name) {
   if (ReadSysfsLine(block / "removable") == "1") return true;
+  // A card in an SD slot; an eMMC soldered to the board says "MMC" and is fixed.
   if (name.rfind("mmcblk", 0) == 0 && name.find("boot") == std::string::npos &&
       name.find("rpmb") == std::string::npos)
-    return true;
+    return ReadSysfsLine(block / "device" / "type") != "MMC";
   const std::string numbers = ReadSysfsLine(block / "dev");
   if (numbers.empty()) return false;
   return UdevSays(roots, numbers, "ID_DRIVE_FLASH_SD") || UdevSays(roots, numbers, "ID_HOTPLUG");
