@@ -52,7 +52,8 @@ constexpr const char* kHelp =
     "  --sim-settings FILE.wqs  its settings, alarm-output block and channel 1/2 zones\n"
     "                           (default: the factory settings of its product and layout)\n"
     "  --sim-recording REC      the pictures it serves\n"
-    "  --sim-fault F            absent | short:N | stall:N | no-mail-ack:K | unplug:N\n\n"
+    "  --sim-fault F            absent | short:N | stall:N | no-mail-ack:K | unplug:N |\n"
+    "                           cut:CC:N (the reply to command byte CC, hex)\n\n"
     "--trace FILE writes one line per link operation. Errors (\"Не подключено\",\n"
     "\"Потеряна связь с устройством\") go to stderr with exit status 1.\n";
 

@@ -41,6 +41,12 @@ TEST(WqtoolRecorder, InfoPrintsOneKeyValueLineEach) {
   EXPECT_EQ(Lines(gps.out)[2], "product: WQ-Auto");
   EXPECT_EQ(Lines(gps.out)[3], "channels: 4");
   EXPECT_EQ(Lines(gps.out)[4], "gps: yes");
+
+  // Unplugged once open: no model is named from bytes that never came.
+  const auto lost = RunWqtool("recorder info --simulated --sim-fault unplug:5");
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.err, "wqtool recorder: Потеряна связь с устройством\n");
+  EXPECT_EQ(lost.out, "");
 }
 
 TEST(WqtoolRecorder, InfoJsonGivesOneObject) {
@@ -93,6 +99,8 @@ TEST(WqtoolRecorder, AFailedReadWritesNoFileAndSaysWhy) {
       {"stall:20", "Потеряна связь с устройством"},
       {"unplug:14", "Потеряна связь с устройством"},
       {"unplug:16", "Не подключено"},
+      {"cut:a4:64", "Потеряна связь с устройством"},  // the text lines stop half way
+      {"cut:bb:3", "Потеряна связь с устройством"},   // the model text stops before the text
   };
   for (const auto& [fault, message] : cases) {
     SCOPED_TRACE(fault);

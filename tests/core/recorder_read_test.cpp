@@ -219,17 +219,54 @@ TEST(RecorderRead, EachFailureEndsTheReadWithItsMessageAndKeepsWhatItStates) {
   }
 }
 
-TEST(RecorderRead, ShortRepliesOfTheExtraAreaAreNotDetected) {
+TEST(RecorderRead, AShortReplyOfTheExtraAreaEndsTheReadAndKeepsTheRows) {
+  // What the receive area held before (here "left", where mail address 4 and
+  // the access point would be) must never reach a row.
+  using K = SimulatorFault::Kind;
+  struct Case {
+    const char* name;
+    SimulatorFault fault;
+  };
+  const Case cases[] = {
+      // Link operations 17-22 open the second exchange and send 0xA0.
+      {"nothing of the 621 bytes", {K::Unplug, 22}},
+      {"the 621 bytes stop half way", {K::Cut, 300, 0xA0}},
+      {"the lines stop half way", {K::Cut, 100, 0xA4}},
+      {"the sender's line does not come", {K::Cut, 0, 0xC4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecorderRig rig;
+    rig.recorder.Settings().bytes[0] = 50;
+    rig.recorder.SetFault(c.fault);
+    std::memcpy(rig.link.ReceiveArea() + 109 + 64 * 3, "left\0", 5);
+    std::memcpy(rig.link.ReceiveArea(), "left\0", 5);
+    for (auto& mail : rig.rows.mails) mail.Assign("kept");
+    rig.rows.sender.Assign("kept");
+    rig.rows.access_point.Assign("kept");
+    EXPECT_EQ(rig.transfer.Read(), ReadOutcome::Failed);
+    EXPECT_EQ(rig.ui.messages, std::vector<RecorderMessage>{RecorderMessage::LinkLost});
+    EXPECT_EQ(rig.block.bytes[0], 50);  // the base settings, read whole, stay read
+    for (const auto& mail : rig.rows.mails) EXPECT_EQ(mail.Str(), "kept");
+    EXPECT_EQ(rig.rows.sender.Str(), "kept");
+    EXPECT_EQ(rig.rows.access_point.Str(), "kept");
+    EXPECT_EQ(rig.trace.lines.back(), "close");
+  }
+}
+
+TEST(RecorderRead, ASenderLineThatEndsEarlyIsReadWithNothingOfEarlierReplies) {
   RecorderRig rig;
-  // Operations 17-22 open the second exchange and send 0xA0; from the 23rd,
-  // the read of the extra area, nothing arrives.
-  rig.recorder.SetFault({SimulatorFault::Kind::Unplug, 22});
-  std::memcpy(rig.link.ReceiveArea() + 109 + 64 * 3, "left\0", 5);
-  EXPECT_EQ(rig.transfer.Read(), ReadOutcome::Succeeded);
+  rig.rows.sender.Assign("car17@fleet.example");
+  rig.rows.access_point.Assign("internet.operator.example");
+  AssembleGsmFields(rig.rows, rig.recorder.Settings());
+  rig.rows = GsmTextRows{};
+  rig.recorder.SetFault({SimulatorFault::Kind::Cut, 6, 0xC4});
+  ASSERT_EQ(rig.transfer.Read(), ReadOutcome::Succeeded);
   EXPECT_TRUE(rig.ui.messages.empty());
-  EXPECT_EQ(rig.Lines("read ")[4], "read 621 0");
-  // Mail address 4 comes from what the receive area held before.
-  EXPECT_EQ(rig.rows.mails[3].Str(), "left");
+  // The reply before it (the lines) left the access point where the sender's
+  // line lies in the receive area.
+  EXPECT_EQ(rig.rows.sender.Str(), "car17@");
+  EXPECT_EQ(rig.rows.access_point.Str(), "internet.operator.example");
 }
 
 }  // namespace

@@ -62,22 +62,28 @@ bool SettingsTransfer::SendRequest(int length) { return m_link.WriteLink(length)
 bool SettingsTransfer::IdentifySteps() {
   m_link.ResyncLink();
   m_link.WriteLinkByte(cmd::kIdentify);
-  m_link.ReadLink(cmd::kIdentifyReply);
-  // Neither the second byte nor the reply's length is looked at.
+  // Neither the second byte nor the reply's length is looked at, as long as
+  // the model code came: without it the code would be an earlier reply's.
+  const bool answered = m_link.ReadLink(cmd::kIdentifyReply) > 0;
   m_identity.model_code = m_link.ReceiveArea()[0];
   m_link.WriteLinkByte(cmd::kModelText);
-  m_link.ReadLink(cmd::kModelTextReply);
+  // A model text cut short would name another product (no "Time_G", so a
+  // WQ-GSM read as a WQ-Auto) with the rest from an earlier reply.
+  const bool named = m_link.ReadLink(cmd::kModelTextReply) == cmd::kModelTextReply;
   m_identity.model_text.AssignField(m_link.ReceiveArea() + cmd::kModelTextStart,
                                     cmd::kModelTextMax);
   ApplyIdentity(m_identity, m_description);
-  return true;
+  return answered && named;
 }
 
 bool SettingsTransfer::Identify() {
   if (m_link.OpenLink() != 0) return Fail(RecorderMessage::NotConnected);
-  IdentifySteps();
+  // The read goes on to replies whose lengths are compared; on its own, an
+  // identification that got no byte back must not name a recorder from what
+  // the receive area held before.
+  const bool answered = IdentifySteps();
   m_link.CloseLink();
-  return true;
+  return answered ? true : Fail(RecorderMessage::LinkLost);
 }
 
 ReadOutcome SettingsTransfer::Read() {
@@ -94,7 +100,13 @@ ReadOutcome SettingsTransfer::ReadBase() {
     m_description.four_state_duplet = m_description.product == Product::WqAuto;
     return ReadOutcome::Offline;
   }
-  IdentifySteps();
+  if (!IdentifySteps()) {
+    // Read on, the base settings would be taken in the layout of a model
+    // code or text that never came.
+    m_link.CloseLink();
+    Fail(RecorderMessage::LinkLost);
+    return ReadOutcome::Failed;
+  }
 
   const int layout = m_description.layout_offset;
   const int base_length = SettingsBlock::BaseLength(layout);
@@ -138,26 +150,40 @@ bool SettingsTransfer::ReadExtra() {
   m_link.SendArea()[0] = cmd::kReadExtra;
   m_link.WriteLink(1);
   m_link.WaitPumping(kExtraReplyWaitMs);
-  // The lengths of these replies are not compared: a short one leaves earlier
-  // bytes of the receive area in the fields.
+  // A reply that falls short ends the read as a lost link and the fields keep
+  // what they held: the bytes it did not bring would be an earlier reply's
+  // (the access point's line read as the sender's), shown as read and written
+  // back on the next write. The rows change only once every reply is whole.
+  const auto lost = [this] {
+    m_link.CloseLink();
+    return Fail(RecorderMessage::LinkLost);
+  };
   if (!m_description.Gsm()) {
-    m_link.ReadLink(kAutoExtraSize);
+    if (m_link.ReadLink(kAutoExtraSize) != kAutoExtraSize) return lost();
     std::memcpy(m_block.bytes.data() + kExtraAreaOffset, m_link.ReceiveArea(), kAutoExtraSize);
     m_link.CloseLink();
     return true;
   }
-  m_link.ReadLink(kGsmExtraSize);
-  SpreadGsmExtra(m_link.ReceiveArea(), m_rows);
+  GsmTextRows rows = m_rows;
+  if (m_link.ReadLink(kGsmExtraSize) != kGsmExtraSize) return lost();
+  SpreadGsmExtra(m_link.ReceiveArea(), rows);
   m_link.SendArea()[0] = cmd::kReadLines;
   m_link.WriteLink(1);
-  m_link.ReadLink(cmd::kLinesReply);
-  SpreadGsmLines(m_link.ReceiveArea(), m_rows);
+  if (m_link.ReadLink(cmd::kLinesReply) != cmd::kLinesReply) return lost();
+  SpreadGsmLines(m_link.ReceiveArea(), rows);
   m_link.SetLinkTimeouts(kSenderTimeoutMs, kSenderTimeoutMs);
   m_link.SendArea()[0] = cmd::kReadSender;
   m_link.WriteLink(1);
-  m_link.ReadLink(kSenderLineSize);
-  SpreadGsmSender(m_link.ReceiveArea(), m_rows);
+  // The sender's line may end before its 60 bytes (its short time-out lets
+  // the read end there): what came is the line, the rest NUL. Nothing at all
+  // is a lost link.
+  const int sender_bytes = m_link.ReadLink(kSenderLineSize);
+  if (sender_bytes <= 0) return lost();
+  std::uint8_t sender[kSenderLineSize] = {};
+  std::memcpy(sender, m_link.ReceiveArea(), sender_bytes);
+  SpreadGsmSender(sender, rows);
   m_link.CloseLink();
+  m_rows = rows;
   return true;
 }
 

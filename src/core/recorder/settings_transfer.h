@@ -86,14 +86,17 @@ class SettingsTransfer {
   ReadOutcome Read();
   /// Steps 1..5 of the read: Offline cleared, open (device dialog on failure,
   /// then Offline set and FourStateDuplet := WQ-Auto), resync, identify, model
-  /// text, base settings and working zones (reply 254 + L or 225 bytes, else
+  /// text (failing as IdentifySteps falls short), base settings and working zones (reply 254 + L or 225 bytes, else
   /// "Потеряна связь с устройством"), on WQ-GSM the alarm-output block.
   ReadOutcome ReadBase();
   /// Steps 6..10: the extra area (WQ-Auto) or the WQ-GSM text rows. Skipped
-  /// (true) when offline. Reply lengths are not compared here.
+  /// (true) when offline. A reply that falls short (the sender's line: that
+  /// brings nothing) shows "Потеряна связь с устройством" and returns false
+  /// with the fields as they were; the rows change only when all came whole.
   bool ReadExtra();
   /// Open, resync, identify, model text, close: what `wqtool recorder info`
-  /// shows. "Не подключено" and false when nothing opens.
+  /// shows. "Не подключено" and false when nothing opens; "Потеряна связь с
+  /// устройством" and false when a reply fell short (see IdentifySteps).
   bool Identify();
   const RecorderIdentity& Identity() const { return m_identity; }
 
@@ -127,6 +130,9 @@ class SettingsTransfer {
  private:
   bool Fail(RecorderMessage message);
   bool SendRequest(int length);
+  /// Identify and model text on the open link, applied to the description;
+  /// false when the identify reply brought no byte or the model text reply
+  /// was not whole.
   bool IdentifySteps();
   enum class WriteStep { Done, Lost, Unacknowledged };
   WriteStep WriteGsm();

@@ -28,6 +28,21 @@ int ParseCount(std::string_view text, std::string_view fault, int lo, int hi) {
   return value;
 }
 
+// "CC:N" of "cut:CC:N": a command byte of the catalogue in hex, then a count.
+SimulatorFault ParseCut(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  const std::string_view hex = text.substr(0, colon);
+  int command = 0;
+  const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), command, 16);
+  if (colon == std::string_view::npos || hex.empty() || error != std::errc() ||
+      end != hex.data() + hex.size() || command > 0xFF ||
+      cmd::RequestLength(static_cast<std::uint8_t>(command)) == 0)
+    throw std::invalid_argument("--sim-fault cut: '" + std::string(text) +
+                                "' is not a command byte in hex (as 'c4') and a count, as 'c4:6'");
+  return {SimulatorFault::Kind::Cut, ParseCount(text.substr(colon + 1), "cut", 0, cmd::kColourPicture),
+          static_cast<std::uint8_t>(command)};
+}
+
 }  // namespace
 
 SimulatorFault ParseSimulatorFault(std::string_view text) {
@@ -41,6 +56,7 @@ SimulatorFault ParseSimulatorFault(std::string_view text) {
     if (name == "stall") return {Kind::Stall, ParseCount(count, name, 0, cmd::kColourPicture)};
     if (name == "no-mail-ack") return {Kind::NoMailAck, ParseCount(count, name, 1, 8)};
     if (name == "unplug") return {Kind::Unplug, ParseCount(count, name, 0, 1 << 30)};
+    if (name == "cut") return ParseCut(count);
   }
   throw std::invalid_argument("--sim-fault '" + std::string(text) +
                               "': expected absent, short:N, stall:N, no-mail-ack:K or unplug:N");
@@ -145,6 +161,8 @@ int SimulatedRecorder::Admit(int count) {
   using Kind = SimulatorFault::Kind;
   if (m_stalled) return 0;
   if (m_fault.kind == Kind::Short) count = std::min(count, m_fault.n);
+  if (m_fault.kind == Kind::Cut && m_request[0] == m_fault.command)
+    count = std::min(count, m_fault.n);
   if (m_fault.kind == Kind::Stall && count > m_fault.n) {
     count = m_fault.n;
     m_stalled = true;

@@ -28,13 +28,16 @@ struct SimulatorFault {
     Stall,      ///< the first reply longer than n stops after n bytes; nothing arrives after it
     NoMailAck,  ///< the 0x84 request for mail address n (1..8) gets no acknowledgement
     Unplug,     ///< after n link operations the device is gone
+    Cut,        ///< every reply to the command byte `command` is cut to its first n bytes
   };
   Kind kind = Kind::None;
   int n = 0;
+  std::uint8_t command = 0;
 };
 
-/// Parses "absent", "short:N", "stall:N", "no-mail-ack:K" or "unplug:N";
-/// std::invalid_argument with the reason otherwise.
+/// Parses "absent", "short:N", "stall:N", "no-mail-ack:K", "unplug:N" or
+/// "cut:CC:N" (CC the command byte in hex); std::invalid_argument with the
+/// reason otherwise.
 SimulatorFault ParseSimulatorFault(std::string_view text);
 
 class PictureServer;
