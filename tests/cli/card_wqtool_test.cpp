@@ -2,17 +2,23 @@
 // the bytes written, the bytes after them kept, the recording never written,
 // and the targets refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "card_fake_tree.h"
 #include "mixed_recording.h"
 #include "wqtool_runner.h"
 
 namespace wq {
 namespace {
 
+using test::CardUse;
+using test::FakeCardTree;
 using test::Join;
 using test::MakeMixed;
 using test::Mixed;
@@ -134,6 +140,98 @@ TEST(WqtoolCard, RefusedTargetsAndUsage) {
   }
   EXPECT_TRUE(ReadFile(rec) == m.bytes);
   std::remove(rec.c_str());
+}
+
+// wqtool reads the kernel's view from the tree named in the environment
+// for as long as this lives.
+class DeviceTreeInEnvironment {
+ public:
+  explicit DeviceTreeInEnvironment(const std::string& root) {
+    ::setenv("WQTOOL_DEVICE_TREE", root.c_str(), 1);
+  }
+  ~DeviceTreeInEnvironment() { ::unsetenv("WQTOOL_DEVICE_TREE"); }
+};
+
+// Every way wqtool is told to write a card (init and write; the disk's node,
+// a partition's node or a folder on the card; with and without --unmount)
+// over every kind of disk: only a removable card nobody uses is written;
+// anything else is refused with its reason and keeps every byte.
+TEST(WqtoolCard, EveryPathWritesOnlyAFreeRemovableCard) {
+  const Mixed m = MakeMixed(3);
+  // The tree calls the temporary folder's file system the card: a recording
+  // there would be refused as the card's own, so it lies on another.
+  const std::string rec =
+      "/dev/shm/wqtool_" + std::to_string(::getpid()) + "_card_paths.wq";
+  struct stat shm {}, temp {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(::testing::TempDir().c_str(), &temp) != 0 ||
+      shm.st_dev == temp.st_dev)
+    GTEST_SKIP() << "no file system apart from the temporary folder's for the recording";
+  WriteFile(rec, m.bytes);
+  const std::string root = TempFile("tree");
+  const std::string mount_point = root + "/card";
+  const std::size_t size = InitialisedStart(true).size() + 5000;
+  const std::string not_removable = "DRIVE not removable!";
+  const struct {
+    CardUse use;
+    const char* name;
+    std::vector<std::string> says;             // without --unmount
+    std::vector<std::string> says_unmounting;  // with it; empty: as without
+  } kinds[] = {
+      {CardUse::Unused, "unused card", {}, {}},
+      {CardUse::Fixed, "fixed disk", {not_removable, "does not report it removable"}, {}},
+      {CardUse::Emmc, "eMMC", {not_removable, "does not report it removable"}, {}},
+      {CardUse::RootFs, "system disk", {not_removable, "/ is mounted from sdb1"}, {}},
+      {CardUse::RootThroughDm, "system through dm", {not_removable, "/ is mounted from cardmap"}, {}},
+      {CardUse::Swap, "swap", {not_removable, "swap on sdb1"}, {}},
+      {CardUse::Mounted,
+       "mounted partition",
+       {"sdb1 on " + mount_point, "give --unmount"},
+       {"cannot unmount " + mount_point}},
+      {CardUse::MountedThroughDm,
+       "mounted through dm",
+       {"cardmap on " + mount_point, "give --unmount"},
+       {"cannot unmount " + mount_point}},
+  };
+  enum class Form { DiskNode, PartitionNode, Folder };
+  const DeviceTreeInEnvironment environment(root);
+  bool skipped_nodes = false;
+  for (const auto& kind : kinds) {
+    for (const Form form : {Form::DiskNode, Form::PartitionNode, Form::Folder}) {
+      for (const bool unmount : {false, true}) {
+        for (const bool init : {true, false}) {
+          const FakeCardTree tree(root, kind.use, size);
+          if (form != Form::Folder && !tree.HasNodes()) {
+            skipped_nodes = true;
+            continue;
+          }
+          const std::string target = form == Form::Folder ? tree.Folder()
+                                                          : tree.Node(form == Form::PartitionNode);
+          const std::string args = (init ? "card init '" : "card write '" + rec + "' '") + target +
+                                   "'" + (unmount ? " --unmount" : "");
+          SCOPED_TRACE(std::string(kind.name) + ": wqtool " + args);
+          const auto r = RunWqtool(args);
+          if (kind.use == CardUse::Unused) {
+            ASSERT_EQ(r.status, 0) << r.err;
+            auto expected = tree.OldBytes();
+            const auto start = init ? InitialisedStart(true) : m.Concat(Seq(0, 3));
+            std::copy(start.begin(), start.end(), expected.begin());
+            EXPECT_TRUE(tree.DeviceBytes() == expected);
+            continue;
+          }
+          EXPECT_EQ(r.status, 1);
+          const auto& says = unmount && !kind.says_unmounting.empty() ? kind.says_unmounting
+                                                                      : kind.says;
+          for (const std::string& text : says)
+            EXPECT_NE(r.err.find(text), std::string::npos) << text << " not in: " << r.err;
+          EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+          EXPECT_TRUE(tree.DeviceBytes() == tree.OldBytes());
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(ReadFile(rec) == m.bytes);
+  std::remove(rec.c_str());
+  if (skipped_nodes) GTEST_SKIP() << "device nodes cannot be made here: only folders were tried";
 }
 
 }  // namespace
