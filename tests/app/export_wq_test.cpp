@@ -163,5 +163,23 @@ TEST_F(ExportWq, ExtensionRuleCancelAndTheOpenRecordingRefused) {
   EXPECT_TRUE(form.Source().IsOpen());
 }
 
+TEST_F(ExportWq, NoBlockExportStartsWhileASearchPassWalksTheRecording) {
+  const QString source = WriteFile(QStringLiteral("two.wq"), BuildRecording(TwoCameras()));
+  TForm1& form = MakeForm();
+  ASSERT_TRUE(form.OpenRecording(source, false));
+  form.Engine().NextFrameCommand();
+  const std::int64_t position = form.Source().Position();
+  form.Engine().SetBusy(true);
+  for (const char* name : {"SaveWq1", "SaveGpx1"}) {
+    SCOPED_TRACE(name);
+    m_prompts.file_to_save = m_dir.filePath(QStringLiteral("busy"));
+    form.findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    EXPECT_TRUE(m_prompts.save_proposals.empty());  // not even asked where
+    EXPECT_EQ(form.Source().Position(), position);
+  }
+  form.Engine().SetBusy(false);
+  EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("busy*")}, QDir::Files).isEmpty());
+}
+
 }  // namespace
 }  // namespace wq::test

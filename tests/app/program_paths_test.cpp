@@ -89,5 +89,34 @@ TEST_F(ProgramPaths, AnInstalledWindowOpensTheManualAndReadMeFromItsDataFolder) 
                                                        Path("prefix/share/wqplay/ReadMe.txt")}));
 }
 
+TEST_F(ProgramPaths, ExportsAreProposedBesideAWritableProgramOtherwiseInTheUsersFolders) {
+  const QString home = Path("home");
+  QDir().mkpath(home);
+  QDir().mkpath(Path("build/app"));
+  QDir().mkpath(Path("prefix/bin"));
+  QDir().mkpath(Path("prefix/share/wqplay"));
+  EXPECT_EQ(DefaultSaveFolder(Path("build/app"), home), Path("build/app"));
+  for (const QString& program : {QStringLiteral("/proc"), Path("prefix/bin")}) {
+    SCOPED_TRACE(program.toStdString());
+    const QString folder = DefaultSaveFolder(program, home);
+    EXPECT_NE(folder, program);
+    EXPECT_TRUE(CanWriteIn(folder)) << folder.toStdString();
+  }
+}
+
+TEST_F(ProgramPaths, AnInstalledProgramsAviFolderIsNotItsOwn) {
+  // With no `AviPath` stored, the AVI export proposes its files in the
+  // save folder and creates it: never <prefix>/bin.
+  QDir().mkpath(Path("prefix/bin"));
+  QDir().mkpath(Path("prefix/share/wqplay"));
+  m_form = std::make_unique<TForm1>(m_ini, m_prompts, nullptr, Path("prefix/bin"));
+  const QString avi = QString::fromStdString(m_form->CurrentAviSettings().avi_path);
+  EXPECT_FALSE(avi.startsWith(Path("prefix"))) << avi.toStdString();
+  EXPECT_TRUE(CanWriteIn(avi)) << avi.toStdString();
+
+  m_form = std::make_unique<TForm1>(m_ini, m_prompts, nullptr, Path("prefix"));
+  EXPECT_EQ(QString::fromStdString(m_form->CurrentAviSettings().avi_path), Path("prefix"));
+}
+
 }  // namespace
 }  // namespace wq::test

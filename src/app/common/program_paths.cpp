@@ -36,6 +36,14 @@ QString ConfigurationFilePath(const QString& program_folder, const QString& conf
   return QDir(config_folder).filePath(name);
 }
 
+QString DefaultSaveFolder(const QString& program_folder, const QString& home_folder) {
+  const bool installed = QFileInfo(InstalledDataFolder(program_folder)).isDir();
+  if (!installed && CanWriteIn(program_folder)) return program_folder;
+  const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+  if (!videos.isEmpty() && videos != home_folder && CanWriteIn(videos)) return videos;
+  return home_folder;
+}
+
 QString SettingsFilePath() { return ProgramConfigurationFile(QStringLiteral("wqplay.ini")); }
 
 QString ProgramConfigurationFile(const QString& name) {

@@ -33,6 +33,12 @@ bool CanWriteIn(const QString& folder);
 QString ConfigurationFilePath(const QString& program_folder, const QString& config_folder,
                               const QString& name);
 
+/// Where the program proposes to save what it exports until the user has
+/// chosen a folder: beside the executable when that folder can be written and
+/// is not an installed tree's (a build tree or a copied folder), else the
+/// user's videos folder when there is one, else `home_folder`.
+QString DefaultSaveFolder(const QString& program_folder, const QString& home_folder);
+
 /// The settings file `wqplay.ini` of this program, in the user's
 /// configuration folder when it is not beside the executable.
 QString SettingsFilePath();

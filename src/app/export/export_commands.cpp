@@ -145,14 +145,14 @@ class MainAviHost final : public AviExportHost {
 }  // namespace
 
 ExportCommands::ExportCommands(TForm1& form, IniFile& ini, Prompts& prompts,
-                               const QString& program_folder)
+                               const QString& save_folder)
     : QObject(&form),
       m_form(form),
       m_engine(form.Engine()),
       m_source(form.Source()),
       m_ini(ini),
       m_prompts(prompts),
-      m_program_folder(program_folder) {
+      m_save_folder(save_folder) {
   // The batch export runs once the window has been painted, then the
   // program ends.
   connect(&form, &TForm1::FirstPainted, this, [this] {
@@ -183,7 +183,7 @@ void ExportCommands::BindClipList(TListForm& list) {
 }
 
 QString ExportCommands::ProposedExportPath(const std::string& name) const {
-  const QString folder = m_form.LastFolder().isEmpty() ? m_program_folder : m_form.LastFolder();
+  const QString folder = m_form.LastFolder().isEmpty() ? m_save_folder : m_form.LastFolder();
   return QDir(folder).filePath(FromUtf8(name));
 }
 
@@ -223,7 +223,8 @@ std::optional<QString> ExportCommands::ChooseBlockTarget(const QString& filter) 
 }
 
 void ExportCommands::wq1Click() {
-  if (!m_source.IsOpen() || m_running) return;
+  // A search pass walking the recording owns its position.
+  if (!m_source.IsOpen() || m_running || m_engine.Busy()) return;
   const ExportGuard guard(m_running);
   m_engine.DisableTimer();
   const std::optional<QString> target = ChooseBlockTarget(QStringLiteral("WQ Files (*.wq)"));
@@ -240,7 +241,8 @@ void ExportCommands::wq1Click() {
 }
 
 void ExportCommands::N11Click() {
-  if (!m_source.IsOpen() || m_running) return;
+  // A search pass walking the recording owns its position.
+  if (!m_source.IsOpen() || m_running || m_engine.Busy()) return;
   const ExportGuard guard(m_running);
   m_engine.DisableTimer();
   const std::optional<QString> target = ChooseBlockTarget(QStringLiteral("GPX Files (*.gpx)"));

@@ -40,9 +40,9 @@ class ExportCommands : public QObject {
 
  public:
   /// Works on `form`'s recording and pictures; `ini` and `prompts` outlive
-  /// it. Runs the batch AVI export once the window has been painted, when
+  /// it. Exports are proposed in `save_folder` until a folder is chosen. Runs the batch AVI export once the window has been painted, when
   /// the command line asked for one.
-  ExportCommands(TForm1& form, IniFile& ini, Prompts& prompts, const QString& program_folder);
+  ExportCommands(TForm1& form, IniFile& ini, Prompts& prompts, const QString& save_folder);
 
   /// Enables the window's export items and runs the exports from them.
   void BindWindowItems(const ExportItems& items);
@@ -90,7 +90,7 @@ class ExportCommands : public QObject {
   RecordingSource& m_source;
   IniFile& m_ini;
   Prompts& m_prompts;
-  QString m_program_folder;
+  QString m_save_folder;
   TrackSpacing m_spacing;
   bool m_running = false;
 };

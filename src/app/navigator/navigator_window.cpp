@@ -165,7 +165,7 @@ void TForm4::GMMap1AfterPageLoaded(bool first) {
   // asked for while the page was loading.
   m_map->Initialise([this] {
     MapSetCenter(MapView::kStartLatitude, MapView::kStartLongitude);
-    m_map->SetMarkerIcon(QDir(m_paths.program_folder).filePath(QStringLiteral("track.png")));
+    m_map->SetMarkerIcon(ProgramDocumentPath(m_paths.program_folder, QStringLiteral("track.png")));
   });
 }
 

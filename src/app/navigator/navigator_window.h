@@ -30,7 +30,9 @@ struct TrackSpacing;
 /// The files the navigator uses.
 struct NavigatorPaths {
   QString placement_file;  ///< `wq04play.ini`
-  QString program_folder;  ///< where the marker picture `track.png` is looked for
+  /// The marker picture `track.png` is looked for beside the program, then
+  /// in an installed tree's data folder.
+  QString program_folder;
   QString cache_folder;    ///< the map's tile cache
 };
 

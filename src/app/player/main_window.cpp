@@ -83,6 +83,7 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
       m_prompts(prompts),
       m_text(text),
       m_program_folder(program_folder),
+      m_save_folder(DefaultSaveFolder(program_folder, QDir::homePath())),
       m_settings(PlayerSettings::Read(ini)),
       m_binder(ini),
       m_shown_picture(kPictureBytes, 0) {
@@ -117,7 +118,7 @@ TForm1::TForm1(IniFile& ini, Prompts& prompts, TextRenderer* text, const QString
   });
   BuildPanel();
   WireMenus();
-  m_exports = new ExportCommands(*this, m_ini, m_prompts, m_program_folder);
+  m_exports = new ExportCommands(*this, m_ini, m_prompts, m_save_folder);
   m_exports->BindWindowItems({m_menus->SaveBmp1, m_menus->SaveWq1, m_menus->SaveGpx1,
                               m_menus->SaveAvi1, m_menus->GpsSetup1});
   (new CardCommands(*this, m_prompts))
@@ -838,7 +839,7 @@ void TForm1::SetTrackSettings(const TrackSettings& track) {
 }
 
 AviSettings TForm1::CurrentAviSettings() const {
-  return ReadAviSettings(m_ini, m_program_folder.toStdString());
+  return ReadAviSettings(m_ini, m_save_folder.toStdString());
 }
 
 void TForm1::SetExportPictureArea(int width, int height) {

@@ -332,6 +332,8 @@ class TForm1 : public QWidget, public PlaybackHost {
   Prompts& m_prompts;
   TextRenderer* m_text;
   QString m_program_folder;
+  /// Where exports are proposed before a folder was chosen.
+  QString m_save_folder;
   PlayerSettings m_settings;
   SettingBinder m_binder;  // the controls of the window's store
 
