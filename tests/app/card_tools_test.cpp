@@ -13,7 +13,9 @@
 #include "app/card/card_commands.h"
 #include "app/card/card_prompts.h"
 #include "app/card/unmounter.h"
+#include "app/common/prompts.h"
 #include "app_fixture.h"
+#include "card_fake_tree.h"
 #include "core/recording/layout.h"
 
 namespace wq::test {
@@ -29,7 +31,9 @@ class FakeCardPrompts : public CardPrompts {
   int successes = 0;
 };
 
-// Unmounts by emptying the fake mount table, or fails as told.
+// Unmounts by emptying the fake mount table, or fails as told; or says it
+// unmounted while the table still lists the file systems, or while the
+// card is swapped on meanwhile (`swap_line` into the swap list).
 class FakeUnmounter : public Unmounter {
  public:
   bool Unmount(const DeviceUse& use, QString& reason) override {
@@ -38,11 +42,16 @@ class FakeUnmounter : public Unmounter {
       reason = QStringLiteral("/media/card (target is busy)");
       return false;
     }
-    std::ofstream(mountinfo) << "";
+    if (!leave_mounted) std::ofstream(mountinfo) << "";
+    if (!swap_line.empty())
+      std::ofstream(swaps) << "Filename\tType\tSize\tUsed\tPriority\n" << swap_line << "\n";
     return true;
   }
   fs::path mountinfo;
+  fs::path swaps;
   bool succeed = true;
+  bool leave_mounted = false;
+  std::string swap_line;
   std::vector<std::string> asked;
 };
 
@@ -276,6 +285,141 @@ TEST_F(CardTools, StopEndsTheCopyWithWhatWasWrittenKept) {
   EXPECT_TRUE(
       std::equal(after.begin() + records * record, after.end(), old.begin() + records * record));
   EXPECT_TRUE(form.StatusText().contains(QStringLiteral("прервано")));
+}
+
+// Both tools, the card chosen as the disk's node, a partition's node or a
+// folder on it, over every kind of disk, and for a mounted card every answer
+// and outcome of the unmounting: only a removable card that nothing uses
+// when it is opened is written; every refusal is told in Russian and keeps
+// every byte.
+TEST_F(CardTools, EveryPathWritesOnlyAFreeRemovableCard) {
+  // The tree calls the temporary folder's file system the card: the
+  // recording copied lies on another, or it would be refused as the card's.
+  const std::string rec = "/dev/shm/wqplay_" + std::to_string(::getpid()) + "_card_paths.wq";
+  struct stat shm {}, temp {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(m_dir.path().toLocal8Bit().constData(), &temp) != 0 ||
+      shm.st_dev == temp.st_dev)
+    GTEST_SKIP() << "no file system apart from the temporary folder's for the recording";
+  const auto recording = BuildRecording({{0, 40, 200}, {1, 90, 90}, {0, 200, 40}});
+  std::ofstream(rec, std::ios::binary)
+      .write(reinterpret_cast<const char*>(recording.data()),
+             static_cast<std::streamsize>(recording.size()));
+  const std::size_t size = InitialisedStart(false).size() + 5000;
+
+  enum class Unmounting { NotAsked, Declined, Fails, LeavesMounted, SwappedOnMeanwhile, Unmounts };
+  enum class Told { Nothing, Box, Error };
+  const QString fixed = QStringLiteral("несъемный");
+  const QString system = QStringLiteral("работающая система");
+  const struct {
+    CardUse use;
+    Unmounting unmounting;
+    Told told;
+    QStringList says;
+  } cases[] = {
+      {CardUse::Unused, Unmounting::NotAsked, Told::Nothing, {}},
+      {CardUse::Fixed, Unmounting::NotAsked, Told::Box, {fixed}},
+      {CardUse::Emmc, Unmounting::NotAsked, Told::Box, {fixed}},
+      {CardUse::RootFs, Unmounting::NotAsked, Told::Box, {system, QStringLiteral("/ (раздел sdb1)")}},
+      {CardUse::RootThroughDm,
+       Unmounting::NotAsked,
+       Told::Box,
+       {system, QStringLiteral("/ (раздел cardmap)")}},
+      {CardUse::Swap, Unmounting::NotAsked, Told::Box, {QStringLiteral("файл подкачки на sdb1")}},
+      {CardUse::Mounted, Unmounting::Declined, Told::Nothing, {}},
+      {CardUse::Mounted, Unmounting::Fails, Told::Error, {QStringLiteral("Не удалось отключить")}},
+      {CardUse::Mounted,
+       Unmounting::LeavesMounted,
+       Told::Error,
+       {QStringLiteral("подключены"), QStringLiteral("ничего не записано")}},
+      {CardUse::Mounted,
+       Unmounting::SwappedOnMeanwhile,
+       Told::Box,
+       {QStringLiteral("файл подкачки на sdb1")}},
+      {CardUse::Mounted, Unmounting::Unmounts, Told::Nothing, {}},
+      {CardUse::MountedThroughDm,
+       Unmounting::LeavesMounted,
+       Told::Error,
+       {QStringLiteral("cardmap в ")}},
+      {CardUse::MountedThroughDm, Unmounting::Unmounts, Told::Nothing, {}},
+  };
+  enum class Form { DiskNode, PartitionNode, Folder };
+  TForm1& form = MakeForm();
+  CardCommands& commands = Commands(form);
+  const fs::path root = m_dir.filePath(QStringLiteral("paths")).toStdString();
+  bool skipped_nodes = false;
+  for (const auto& c : cases) {
+    for (const Form kind_of_target : {Form::DiskNode, Form::PartitionNode, Form::Folder}) {
+      for (const bool init : {true, false}) {
+        const FakeCardTree tree(root, c.use, size);
+        if (kind_of_target != Form::Folder && !tree.HasNodes()) {
+          skipped_nodes = true;
+          continue;
+        }
+        const std::string target = kind_of_target == Form::Folder
+                                       ? tree.Folder()
+                                       : tree.Node(kind_of_target == Form::PartitionNode);
+        SCOPED_TRACE((init ? "Init SD-card, " : "Сохранить оригинал на карту, ") + target +
+                     ", case " + std::to_string(&c - cases));
+        commands.SetDeviceRoots(tree.Roots());
+        m_unmounter = FakeUnmounter{};
+        m_unmounter.mountinfo = tree.MountTable();
+        m_unmounter.swaps = tree.SwapList();
+        m_unmounter.succeed = c.unmounting != Unmounting::Fails;
+        m_unmounter.leave_mounted = c.unmounting == Unmounting::LeavesMounted;
+        if (c.unmounting == Unmounting::SwappedOnMeanwhile)
+          m_unmounter.swap_line = "/dev/sdb1\tpartition\t1024\t0\t-2";
+        m_prompts.answer_yes = c.unmounting != Unmounting::Declined;
+        m_prompts.questions.clear();
+        m_prompts.errors.clear();
+        m_boxes.refusals.clear();
+        m_prompts.drive_to_open = QString::fromStdString(target);
+        if (init) {
+          Item("Time1")->trigger();  // the packed layout
+          Item("InitSD1")->trigger();
+        } else {
+          ASSERT_TRUE(form.OpenRecording(QString::fromStdString(rec), false));
+          form.Engine().ResetMarks();
+          Item("SaveCard1")->trigger();
+        }
+
+        EXPECT_EQ(m_prompts.questions.size(), c.unmounting == Unmounting::NotAsked ? 0u : 1u);
+        const std::vector<QString>& told = c.told == Told::Box ? m_boxes.refusals : m_prompts.errors;
+        EXPECT_EQ(m_boxes.refusals.size(), c.told == Told::Box ? 1u : 0u);
+        EXPECT_EQ(m_prompts.errors.size(), c.told == Told::Error ? 1u : 0u);
+        for (const QString& text : c.says) {
+          for (const QString& message : told)
+            EXPECT_TRUE(message.contains(text)) << text.toStdString() << " not in: " << message.toStdString();
+        }
+        const bool written = c.use == CardUse::Unused || c.unmounting == Unmounting::Unmounts;
+        auto expected = tree.OldBytes();
+        if (written) {
+          const auto start = init ? InitialisedStart(false) : recording;
+          std::copy(start.begin(), start.end(), expected.begin());
+        }
+        EXPECT_TRUE(tree.DeviceBytes() == expected) << (written ? "not written" : "written");
+      }
+    }
+  }
+  std::remove(rec.c_str());
+  if (skipped_nodes) GTEST_SKIP() << "device nodes cannot be made here: only folders were tried";
+}
+
+// An unattended run opens no chooser and shows no card box: the card tools
+// stop before choosing, whatever the chooser would have answered.
+TEST_F(CardTools, AnUnattendedRunChoosesNoCard) {
+  const QString folder = FakeCard(false, 100000);
+  TForm1& form = MakeForm();
+  Commands(form);
+  m_prompts.drive_to_open = folder;
+  ProgramPrompts unattended(m_prompts);
+  unattended.SetUnattended(true);
+  CardCommands commands(form, unattended);
+  commands.SetCardPrompts(&m_boxes);
+  commands.SetDeviceRoots(m_roots);
+  EXPECT_FALSE(commands.InitSD1Click());
+  EXPECT_EQ(m_prompts.drive_dialogs, 0);
+  EXPECT_TRUE(m_boxes.refusals.empty());
+  EXPECT_TRUE(Bytes(m_card) == OldCard(100000));
 }
 
 TEST(UDisksPaths, KernelNamesBecomeObjectPaths) {
