@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/platform/stable_sort.h"
+
 namespace wq {
 
 const std::array<ClipColumnInfo, kClipColumnCount>& ClipColumns() {
@@ -103,7 +105,7 @@ int CompareCaseless(const std::string& a, const std::string& b) {
 
 template <typename Key>
 void SortBy(ClipIndex& index, bool ascending, Key key) {
-  std::stable_sort(index.begin(), index.end(), [&](const TAItem& a, const TAItem& b) {
+  StableSort(index, [&](const TAItem& a, const TAItem& b) {
     return ascending ? key(a) < key(b) : key(b) < key(a);
   });
 }
@@ -123,7 +125,7 @@ void SortClips(ClipIndex& index, ClipColumn column, bool direction) {
       return;
     case ClipColumn::Gps:
       // The mark runs the other way round: with the direction on, "+" first.
-      std::stable_sort(index.begin(), index.end(), [direction](const TAItem& a, const TAItem& b) {
+      StableSort(index, [direction](const TAItem& a, const TAItem& b) {
         const int order = CompareCaseless(a.GpsMark, b.GpsMark);
         return direction ? order > 0 : order < 0;
       });

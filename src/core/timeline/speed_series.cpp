@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/platform/stable_sort.h"
+
 namespace wq {
 
 void SpeedSeries::Finish() {
-  std::stable_sort(m_points.begin(), m_points.end(),
-                   [](const SpeedPoint& a, const SpeedPoint& b) { return a.seconds < b.seconds; });
+  StableSort(m_points,
+             [](const SpeedPoint& a, const SpeedPoint& b) { return a.seconds < b.seconds; });
   m_by_unit.resize(m_points.size());
   for (std::size_t i = 0; i < m_points.size(); ++i) m_by_unit[i] = static_cast<std::uint32_t>(i);
   std::sort(m_by_unit.begin(), m_by_unit.end(), [this](std::uint32_t a, std::uint32_t b) {

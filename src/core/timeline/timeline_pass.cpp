@@ -7,6 +7,7 @@
 #include "core/export/block_walk.h"
 #include "core/player/busy_scope.h"
 #include "core/player/playback_engine.h"
+#include "core/platform/stable_sort.h"
 #include "core/player/read_step.h"
 #include "core/recording/source.h"
 
@@ -67,8 +68,8 @@ TimelineOutcome TimelinePass(PlaybackEngine& engine, PlaybackHost& host, std::in
   outcome.stopped = engine.SearchStop();
   series.Finish();
   if (route != nullptr)
-    std::stable_sort(route->begin(), route->end(),
-                     [](const RoutePoint& a, const RoutePoint& b) { return a.seconds < b.seconds; });
+    StableSort(*route,
+               [](const RoutePoint& a, const RoutePoint& b) { return a.seconds < b.seconds; });
 
   if (source.IsOpen()) {
     source.SetPosition(came_from);
