@@ -323,7 +323,7 @@ TEST_F(CardTools, EveryPathWritesOnlyAFreeRemovableCard) {
       {CardUse::RootThroughDm,
        Unmounting::NotAsked,
        Told::Box,
-       {system, QStringLiteral("/ (раздел cardmap)")}},
+       {system, QStringLiteral("/ (раздел dm-0)")}},
       {CardUse::Swap, Unmounting::NotAsked, Told::Box, {QStringLiteral("файл подкачки на sdb1")}},
       {CardUse::Mounted, Unmounting::Declined, Told::Nothing, {}},
       {CardUse::Mounted, Unmounting::Fails, Told::Error, {QStringLiteral("Не удалось отключить")}},
@@ -339,7 +339,7 @@ TEST_F(CardTools, EveryPathWritesOnlyAFreeRemovableCard) {
       {CardUse::MountedThroughDm,
        Unmounting::LeavesMounted,
        Told::Error,
-       {QStringLiteral("cardmap в ")}},
+       {QStringLiteral("dm-0 в ")}},
       {CardUse::MountedThroughDm, Unmounting::Unmounts, Told::Nothing, {}},
   };
   enum class Form { DiskNode, PartitionNode, Folder };

@@ -181,7 +181,7 @@ TEST(WqtoolCard, EveryPathWritesOnlyAFreeRemovableCard) {
       {CardUse::Fixed, "fixed disk", {not_removable, "does not report it removable"}, {}},
       {CardUse::Emmc, "eMMC", {not_removable, "does not report it removable"}, {}},
       {CardUse::RootFs, "system disk", {not_removable, "/ is mounted from sdb1"}, {}},
-      {CardUse::RootThroughDm, "system through dm", {not_removable, "/ is mounted from cardmap"}, {}},
+      {CardUse::RootThroughDm, "system through dm", {not_removable, "/ is mounted from dm-0"}, {}},
       {CardUse::Swap, "swap", {not_removable, "swap on sdb1"}, {}},
       {CardUse::Mounted,
        "mounted partition",
@@ -189,7 +189,7 @@ TEST(WqtoolCard, EveryPathWritesOnlyAFreeRemovableCard) {
        {"cannot unmount " + mount_point}},
       {CardUse::MountedThroughDm,
        "mounted through dm",
-       {"cardmap on " + mount_point, "give --unmount"},
+       {"dm-0 on " + mount_point, "give --unmount"},
        {"cannot unmount " + mount_point}},
   };
   enum class Form { DiskNode, PartitionNode, Folder };

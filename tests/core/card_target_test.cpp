@@ -99,7 +99,7 @@ TEST_F(CardTarget, EveryRefusalOfADevice) {
       {"sdf", CardRefusalKind::SystemDevice, "/ is mounted from sdf1"},
       {"sdd", CardRefusalKind::SystemDevice, "swap on sdd1"},
       {"sdb", CardRefusalKind::Mounted, "sdb1 on /media/u/CARD ONE"},
-      {"sde", CardRefusalKind::Mounted, "on /mnt/secret"},
+      {"sde", CardRefusalKind::Mounted, "dm-0 on /mnt/secret"},
       {"sdc", std::nullopt, ""},
       {"mmcblk0", std::nullopt, ""},
   };

@@ -44,7 +44,7 @@ std::string Unescape(const std::string& text) {
 struct DeviceSet {
   std::set<std::string> names;
   std::map<std::string, std::string> numbers;  // "major:minor" -> kernel name
-  std::set<std::string> mapper_names;          // the names under /dev/mapper
+  std::map<std::string, std::string> mapper_names;  // name under /dev/mapper -> kernel name
 };
 
 void AddWithHolders(const DeviceRoots& roots, const fs::path& folder, const std::string& name,
@@ -53,7 +53,7 @@ void AddWithHolders(const DeviceRoots& roots, const fs::path& folder, const std:
   const std::string numbers = ReadSysfsLine(folder / "dev");
   if (!numbers.empty()) set.numbers.emplace(numbers, name);
   const std::string mapper = ReadSysfsLine(folder / "dm" / "name");
-  if (!mapper.empty()) set.mapper_names.insert(mapper);
+  if (!mapper.empty()) set.mapper_names.emplace(mapper, name);
   std::error_code ec;
   for (const auto& holder : fs::directory_iterator(folder / "holders", ec)) {
     const std::string holder_name = holder.path().filename().string();
@@ -81,7 +81,10 @@ std::string MatchingName(const std::string& source, const DeviceSet& set) {
   const fs::path resolved = fs::canonical(source, ec);
   const std::string name = (ec ? fs::path(source) : resolved).filename().string();
   if (set.names.count(name)) return name;
-  if (source.rfind("/dev/mapper/", 0) == 0 && set.mapper_names.count(name)) return name;
+  // Where /dev/mapper holds nodes rather than links to the kernel's, the
+  // kernel name (which the unmount service addresses) comes from sysfs.
+  if (source.rfind("/dev/mapper/", 0) == 0 && set.mapper_names.count(name))
+    return set.mapper_names.at(name);
   return {};
 }
 
