@@ -183,6 +183,7 @@ TEST(WqtoolCard, EveryPathWritesOnlyAFreeRemovableCard) {
       {CardUse::RootFs, "system disk", {not_removable, "/ is mounted from sdb1"}, {}},
       {CardUse::RootThroughDm, "system through dm", {not_removable, "/ is mounted from dm-0"}, {}},
       {CardUse::Swap, "swap", {not_removable, "swap on sdb1"}, {}},
+      {CardUse::SwapFile, "swap file", {not_removable, "swap on " + root + "/card/swapfile"}, {}},
       {CardUse::Mounted,
        "mounted partition",
        {"sdb1 on " + mount_point, "give --unmount"},

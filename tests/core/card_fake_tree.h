@@ -33,6 +33,7 @@ enum class CardUse {
   RootFs,            ///< its partition is the root file system
   RootThroughDm,     ///< the root file system lives on a mapped device on it
   Swap,              ///< the system swaps on its partition
+  SwapFile,          ///< the system swaps on a file of its file system
   Mounted,           ///< its partition is mounted on the tree's card folder
   MountedThroughDm,  ///< a mapped device on it is mounted (an encrypted card)
 };
@@ -79,6 +80,10 @@ class FakeCardTree {
         break;
       case CardUse::Swap:
         swaps = "/dev/" + m_partition + "\tpartition\t1048572\t0\t-2\n";
+        break;
+      case CardUse::SwapFile:
+        Write(SwapFilePath(), "");
+        swaps = SwapFilePath() + "\tfile\t1020\t0\t-3\n";
         break;
       case CardUse::Mounted:
         mounts = "40 22 " + folder_numbers + " / " + MountPoint() + " rw - vfat /dev/" +
@@ -137,6 +142,8 @@ class FakeCardTree {
   /// Where the Mounted kinds are mounted: a folder that is no mount point,
   /// so that a real unmount call fails (EINVAL) and unmounts nothing.
   std::string MountPoint() const { return (m_root / "card").string(); }
+  /// The swap file of the SwapFile kind, on the card's file system.
+  std::string SwapFilePath() const { return (m_root / "card" / "swapfile").string(); }
   std::string MountTable() const { return (m_root / "proc" / "self" / "mountinfo").string(); }
   std::string SwapList() const { return (m_root / "proc" / "swaps").string(); }
   const std::vector<std::uint8_t>& OldBytes() const { return m_old; }
