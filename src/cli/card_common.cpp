@@ -34,8 +34,9 @@ void PrintRefusal(const wq::CardRefusal& refusal, bool unmount) {
     std::fputs("DRIVE not removable!\n", stderr);
   std::fprintf(stderr, "wqtool card: %s: %s", refusal.target.c_str(), refusal.reason.c_str());
   if (refusal.kind == Kind::Mounted)
-    std::fputs(unmount ? " (still, after unmounting them)" : " (give --unmount to unmount them first)",
-               stderr);
+    std::fputs(
+        unmount ? " (still, after unmounting them)" : " (give --unmount to unmount them first)",
+        stderr);
   std::fputs("; nothing written\n", stderr);
 }
 

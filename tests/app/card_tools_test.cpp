@@ -296,7 +296,8 @@ TEST_F(CardTools, EveryPathWritesOnlyAFreeRemovableCard) {
   // The tree calls the temporary folder's file system the card: the
   // recording copied lies on another, or it would be refused as the card's.
   const std::string rec = "/dev/shm/wqplay_" + std::to_string(::getpid()) + "_card_paths.wq";
-  struct stat shm {}, temp {};
+  struct stat shm {
+  }, temp{};
   if (::stat("/dev/shm", &shm) != 0 || ::stat(m_dir.path().toLocal8Bit().constData(), &temp) != 0 ||
       shm.st_dev == temp.st_dev)
     GTEST_SKIP() << "no file system apart from the temporary folder's for the recording";
@@ -319,7 +320,10 @@ TEST_F(CardTools, EveryPathWritesOnlyAFreeRemovableCard) {
       {CardUse::Unused, Unmounting::NotAsked, Told::Nothing, {}},
       {CardUse::Fixed, Unmounting::NotAsked, Told::Box, {fixed}},
       {CardUse::Emmc, Unmounting::NotAsked, Told::Box, {fixed}},
-      {CardUse::RootFs, Unmounting::NotAsked, Told::Box, {system, QStringLiteral("/ (раздел sdb1)")}},
+      {CardUse::RootFs,
+       Unmounting::NotAsked,
+       Told::Box,
+       {system, QStringLiteral("/ (раздел sdb1)")}},
       {CardUse::RootThroughDm,
        Unmounting::NotAsked,
        Told::Box,
@@ -387,12 +391,14 @@ TEST_F(CardTools, EveryPathWritesOnlyAFreeRemovableCard) {
         }
 
         EXPECT_EQ(m_prompts.questions.size(), c.unmounting == Unmounting::NotAsked ? 0u : 1u);
-        const std::vector<QString>& told = c.told == Told::Box ? m_boxes.refusals : m_prompts.errors;
+        const std::vector<QString>& told =
+            c.told == Told::Box ? m_boxes.refusals : m_prompts.errors;
         EXPECT_EQ(m_boxes.refusals.size(), c.told == Told::Box ? 1u : 0u);
         EXPECT_EQ(m_prompts.errors.size(), c.told == Told::Error ? 1u : 0u);
         for (const QString& text : c.says) {
           for (const QString& message : told)
-            EXPECT_TRUE(message.contains(text)) << text.toStdString() << " not in: " << message.toStdString();
+            EXPECT_TRUE(message.contains(text))
+                << text.toStdString() << " not in: " << message.toStdString();
         }
         const bool written = c.use == CardUse::Unused || c.unmounting == Unmounting::Unmounts;
         auto expected = tree.OldBytes();

@@ -160,9 +160,9 @@ TEST(WqtoolCard, EveryPathWritesOnlyAFreeRemovableCard) {
   const Mixed m = MakeMixed(3);
   // The tree calls the temporary folder's file system the card: a recording
   // there would be refused as the card's own, so it lies on another.
-  const std::string rec =
-      "/dev/shm/wqtool_" + std::to_string(::getpid()) + "_card_paths.wq";
-  struct stat shm {}, temp {};
+  const std::string rec = "/dev/shm/wqtool_" + std::to_string(::getpid()) + "_card_paths.wq";
+  struct stat shm {
+  }, temp{};
   if (::stat("/dev/shm", &shm) != 0 || ::stat(::testing::TempDir().c_str(), &temp) != 0 ||
       shm.st_dev == temp.st_dev)
     GTEST_SKIP() << "no file system apart from the temporary folder's for the recording";
@@ -205,8 +205,8 @@ TEST(WqtoolCard, EveryPathWritesOnlyAFreeRemovableCard) {
             skipped_nodes = true;
             continue;
           }
-          const std::string target = form == Form::Folder ? tree.Folder()
-                                                          : tree.Node(form == Form::PartitionNode);
+          const std::string target =
+              form == Form::Folder ? tree.Folder() : tree.Node(form == Form::PartitionNode);
           const std::string args = (init ? "card init '" : "card write '" + rec + "' '") + target +
                                    "'" + (unmount ? " --unmount" : "");
           SCOPED_TRACE(std::string(kind.name) + ": wqtool " + args);
@@ -220,8 +220,8 @@ TEST(WqtoolCard, EveryPathWritesOnlyAFreeRemovableCard) {
             continue;
           }
           EXPECT_EQ(r.status, 1);
-          const auto& says = unmount && !kind.says_unmounting.empty() ? kind.says_unmounting
-                                                                      : kind.says;
+          const auto& says =
+              unmount && !kind.says_unmounting.empty() ? kind.says_unmounting : kind.says;
           for (const std::string& text : says)
             EXPECT_NE(r.err.find(text), std::string::npos) << text << " not in: " << r.err;
           EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;

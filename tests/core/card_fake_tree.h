@@ -40,8 +40,7 @@ enum class CardUse {
 
 class FakeCardTree {
  public:
-  FakeCardTree(const std::filesystem::path& root, CardUse use, std::size_t size)
-      : m_root(root) {
+  FakeCardTree(const std::filesystem::path& root, CardUse use, std::size_t size) : m_root(root) {
     namespace fs = std::filesystem;
     fs::remove_all(m_root);
     m_disk = use == CardUse::Emmc ? "mmcblk1" : "sdb";

@@ -210,8 +210,7 @@ TEST_F(CardTarget, TheWriterExaminesTheDeviceAgainRightBeforeTheOpen) {
   fs::create_directories(roots.dev);
   Disk("sdc", true, "8:32");
   Partition("sdc", "sdc1", "8:33");
-  const std::string mounted =
-      "40 22 8:33 / " + (root / "mnt").string() + " rw - vfat /dev/sdc1 rw";
+  const std::string mounted = "40 22 8:33 / " + (root / "mnt").string() + " rw - vfat /dev/sdc1 rw";
   const struct {
     const char* name;
     std::string mounts_at_open;

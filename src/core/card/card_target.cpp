@@ -189,8 +189,8 @@ void CardWriter::OpenDevice(const CardTargetInfo& info, const DeviceRoots& roots
   if (::fstat(m_fd, &st) != 0)
     wrong = std::string("the system cannot tell what it is: ") + std::strerror(errno);
   else if (S_ISBLK(st.st_mode) && DeviceNumbers(st.st_rdev) != now.use.numbers)
-    wrong = "the node is device " + DeviceNumbers(st.st_rdev) + ", not " + now.use.name +
-            " (" + now.use.numbers + ") as examined";
+    wrong = "the node is device " + DeviceNumbers(st.st_rdev) + ", not " + now.use.name + " (" +
+            now.use.numbers + ") as examined";
   else if (!S_ISBLK(st.st_mode) && !(S_ISREG(st.st_mode) && PlainFileNodes(roots)))
     wrong = "the node is no block device";
   if (wrong.empty()) return;

@@ -43,7 +43,7 @@ std::string Unescape(const std::string& text) {
 // with their "major:minor" numbers.
 struct DeviceSet {
   std::set<std::string> names;
-  std::map<std::string, std::string> numbers;  // "major:minor" -> kernel name
+  std::map<std::string, std::string> numbers;       // "major:minor" -> kernel name
   std::map<std::string, std::string> mapper_names;  // name under /dev/mapper -> kernel name
 };
 
@@ -130,7 +130,8 @@ void ReadSwaps(const DeviceRoots& roots, const DeviceSet& set, DeviceUse& use) {
     if (name.empty() && type == "file") {
       // A swap file lives on a file system of some device.
       struct stat st {};
-      if (::stat(file.c_str(), &st) == 0 && set.numbers.count(DeviceNumbers(st.st_dev))) name = file;
+      if (::stat(file.c_str(), &st) == 0 && set.numbers.count(DeviceNumbers(st.st_dev)))
+        name = file;
     }
     if (!name.empty()) use.system_uses.push_back({true, name, {}});
   }

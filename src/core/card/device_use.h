@@ -32,8 +32,8 @@ struct SystemUse {
 };
 
 struct DeviceUse {
-  std::string name;  ///< kernel name of the whole disk, e.g. "sdb"
-  std::string path;  ///< its device node, e.g. "/dev/sdb"
+  std::string name;     ///< kernel name of the whole disk, e.g. "sdb"
+  std::string path;     ///< its device node, e.g. "/dev/sdb"
   std::string numbers;  ///< its "major:minor" as the kernel lists it; empty when unlisted
   bool removable = false;
   /// What of the running system it holds.
