@@ -154,6 +154,25 @@ TEST(IniFile, RepeatedByteOrderMarksAreAllSkipped) {
   EXPECT_EQ(ini.Text(), "[A]\r\na=1\r\n");
 }
 
+TEST(IniFile, AByteOrderMarkInFrontOfAKeyIsNoPartOfItsName) {
+  // Found by fuzzing: the first key written back began with the mark, which
+  // the next reading skipped, so the file changed from one start to the next.
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"\t\xEF\xBB\xBF=", "\t\xEF\xBB\xBF=\r\n"},  // no name: kept as a line
+      {" \xEF\xBB\xBF a=1", "a=1\r\n"},
+      {"[A]\r\n\xEF\xBB\xBF\xEF\xBB\xBF b = 2", "[A]\r\nb=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const IniFile ini = IniFile::Parse(c.text);
+    EXPECT_EQ(ini.Text(), c.written);
+    EXPECT_EQ(IniFile::Parse(ini.Text()).Text(), ini.Text());
+  }
+}
+
 TEST(IniFile, EraseKeyAndSection) {
   IniFile ini = IniFile::Parse("[A]\na=1\nb=2\n[B]\nc=3\n");
   ini.EraseKey("A", "a");

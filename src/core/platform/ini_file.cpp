@@ -25,6 +25,17 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A key's name: without the blanks around it, nor a byte order mark in front
+// (files joined together carry one inside). Written at the start of a file,
+// a name beginning with the mark would read back without it.
+std::string_view KeyName(std::string_view text) {
+  std::string_view key = Trim(text);
+  while (key.starts_with(kByteOrderMark)) key = Trim(key.substr(kByteOrderMark.size()));
+  return key;
+}
+
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -84,7 +95,7 @@ IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
   // Every byte order mark at the start is skipped: one left behind would be
   // kept as a line of its own, which the next reading takes for the mark.
-  while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Section* current = &ini.m_sections.front();
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -111,7 +122,7 @@ IniFile IniFile::Parse(std::string_view text) {
     const bool comment = !line.empty() && (line.front() == ';' || line.front() == '#');
     const std::size_t eq = comment ? std::string_view::npos : line.find('=');
     const std::string_view key =
-        eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq));
+        eq == std::string_view::npos ? std::string_view{} : KeyName(line.substr(0, eq));
     if (key.empty()) {
       current->lines.push_back(Line{{}, std::string(raw)});
     } else if (FindKey(*current, key) == nullptr) {
