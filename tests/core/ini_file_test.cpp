@@ -154,16 +154,19 @@ TEST(IniFile, RepeatedByteOrderMarksAreAllSkipped) {
   EXPECT_EQ(ini.Text(), "[A]\r\na=1\r\n");
 }
 
-TEST(IniFile, AByteOrderMarkInFrontOfAKeyIsNoPartOfItsName) {
-  // Found by fuzzing: the first key written back began with the mark, which
-  // the next reading skipped, so the file changed from one start to the next.
+TEST(IniFile, AByteOrderMarkAtTheStartOfALineIsDroppedAsAtTheStartOfTheFile) {
+  // Found by fuzzing: a line written back first in the file began with the
+  // mark, which the next reading dropped, so the file read differently.
   const struct {
     const char* text;
     const char* written;
   } cases[] = {
-      {"\t\xEF\xBB\xBF=", "\t\xEF\xBB\xBF=\r\n"},  // no name: kept as a line
+      {"\t\xEF\xBB\xBF=", "\t=\r\n"},
       {" \xEF\xBB\xBF a=1", "a=1\r\n"},
+      {"[]\n\xEF\xBB\xBF#=", "[]\r\n#=\r\n"},  // a comment, not the key "#"
       {"[A]\r\n\xEF\xBB\xBF\xEF\xBB\xBF b = 2", "[A]\r\nb=2\r\n"},
+      {"a=1\n\xEF\xBB\xBF[B]\nb=2", "a=1\r\n[B]\r\nb=2\r\n"},
+      {"a=\xEF\xBB\xBF", "a=\xEF\xBB\xBF\r\n"},  // inside a value it is the value's
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);

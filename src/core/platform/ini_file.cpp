@@ -27,13 +27,24 @@ std::string_view Trim(std::string_view text) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// A key's name: without the blanks around it, nor a byte order mark in front
-// (files joined together carry one inside). Written at the start of a file,
-// a name beginning with the mark would read back without it.
-std::string_view KeyName(std::string_view text) {
-  std::string_view key = Trim(text);
-  while (key.starts_with(kByteOrderMark)) key = Trim(key.substr(kByteOrderMark.size()));
-  return key;
+// A byte order mark at the start of a line (files joined together carry one
+// inside) is dropped as the one at the start of the file is: what follows is
+// the line, whatever it is. Kept, a mark could come first in the written
+// file, where the next reading drops it and reads the line differently.
+std::string WithoutLeadingMarks(std::string_view raw) {
+  std::string line;
+  std::size_t i = 0;
+  for (; i < raw.size(); ++i) {
+    if (raw.substr(i).starts_with(kByteOrderMark)) {
+      i += kByteOrderMark.size() - 1;
+    } else if (IsBlank(raw[i])) {
+      line += raw[i];
+    } else {
+      break;
+    }
+  }
+  line += raw.substr(i);
+  return line;
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -102,8 +113,9 @@ IniFile IniFile::Parse(std::string_view text) {
     std::string_view raw = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    const std::string cleaned = WithoutLeadingMarks(raw);
 
-    const std::string_view line = Trim(raw);
+    const std::string_view line = Trim(cleaned);
     if (!line.empty() && line.front() == '[') {
       const std::size_t close = line.find(']');
       if (close != std::string_view::npos) {
@@ -122,9 +134,9 @@ IniFile IniFile::Parse(std::string_view text) {
     const bool comment = !line.empty() && (line.front() == ';' || line.front() == '#');
     const std::size_t eq = comment ? std::string_view::npos : line.find('=');
     const std::string_view key =
-        eq == std::string_view::npos ? std::string_view{} : KeyName(line.substr(0, eq));
+        eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq));
     if (key.empty()) {
-      current->lines.push_back(Line{{}, std::string(raw)});
+      current->lines.push_back(Line{{}, cleaned});
     } else if (FindKey(*current, key) == nullptr) {
       current->lines.push_back(Line{std::string(key), std::string(Trim(line.substr(eq + 1)))});
     }
