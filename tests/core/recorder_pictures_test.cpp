@@ -3,6 +3,7 @@
 // packed ones decoded and written again, in turn.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -95,6 +96,20 @@ TEST(SimulatedPictures, WithoutARecordingAFlatMonochromePictureIsServed) {
   header.Gather(record.data());
   EXPECT_TRUE(header.IsValid());
   EXPECT_TRUE(header.Unpacked());
+}
+
+TEST(SimulatedPictures, PacedPicturesTakeTheTimeABridgeNeedsToCarryThem) {
+  // One byte a microsecond: three colour pictures are not all there before
+  // 3 x 130560 us have passed. (A lower bound only: a sleep never ends early.)
+  RecorderRig rig;
+  rig.recorder.SetRecording(kData + "/unpacked-colour.wq");
+  rig.recorder.SetPaced(true);
+  ASSERT_EQ(rig.link.OpenLink(), 0);
+  std::vector<std::uint8_t> record;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) AskPicture(rig.link, record);
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::microseconds(3 * cmd::kColourPicture));
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ QStringList TakeSimulatedRecorderOption(const QStringList& args, QString* error)
         *error = QStringLiteral("Имитатор регистратора не может открыть запись: ") +
                  QString::fromUtf8(e.what());
     }
+    // The program's live view shows pictures at a bridge's pace.
+    if (SimulatedRecorder* simulator = RecorderStation::Instance().Simulator())
+      simulator->SetPaced(true);
   }
   return rest;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "core/recorder/command_set.h"
 #include "core/recorder/gsm_fields.h"
@@ -185,6 +186,12 @@ void SimulatedRecorder::Reply(const std::uint8_t* bytes, int count) {
 
 void SimulatedRecorder::ReplyPicture() {
   const int length = m_pictures->Next(m_picture.get());
+  if (m_paced) {
+    // One byte a microsecond, from when the bridge is free again.
+    const auto now = std::chrono::steady_clock::now();
+    m_picture_carried = std::max(now, m_picture_carried) + std::chrono::microseconds(length);
+    std::this_thread::sleep_until(m_picture_carried);
+  }
   // Status bits 0-1 not both 0 announce a colour picture.
   const std::uint8_t status = length == cmd::kColourPicture ? 1 : 0;
   Reply(&status, 1);

@@ -7,6 +7,7 @@
 // time-out is not waited out. On request it misbehaves (SimulatorFault).
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,6 +62,11 @@ class SimulatedRecorder : public LinkDevice {
   /// Raises the platform's error when it cannot be opened.
   void SetRecording(const std::string& path);
   void SetFault(const SimulatorFault& fault) { m_fault = fault; }
+  /// Pictures for 0x41 take the time a USB bridge needs to carry them (about
+  /// 1 MB/s: 87 ms for a monochrome picture), so the program's live view runs
+  /// at a recorder's pace instead of as fast as the host can draw. Off by
+  /// default: tests and wqtool want every picture at once.
+  void SetPaced(bool paced) { m_paced = paced; }
 
   std::uint8_t ModelCode() const { return m_model_code; }
   std::string_view ModelText() const { return m_model_text.View(); }
@@ -106,6 +112,9 @@ class SimulatedRecorder : public LinkDevice {
   std::optional<std::array<std::uint8_t, 6>> m_clock;
   bool m_locked = false;
   bool m_streaming = false;
+  bool m_paced = false;
+  /// When the bridge would have finished carrying the last picture.
+  std::chrono::steady_clock::time_point m_picture_carried{};
 
   SimulatorFault m_fault;
   int m_operations = 0;
