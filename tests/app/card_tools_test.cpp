@@ -16,6 +16,7 @@
 #include "app/common/prompts.h"
 #include "app_fixture.h"
 #include "card_fake_tree.h"
+#include "card_init_bytes.h"
 #include "core/recording/layout.h"
 
 namespace wq::test {
@@ -60,18 +61,6 @@ std::vector<std::uint8_t> Bytes(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray all = file.readAll();
   return {all.begin(), all.end()};
-}
-
-// 17 initialisation Units: 0xFF but for the sector words of the header.
-std::vector<std::uint8_t> InitialisedStart(bool unpacked) {
-  const std::size_t unit = static_cast<std::size_t>(UnitSize(unpacked));
-  std::vector<std::uint8_t> bytes(17 * unit, 0xFF);
-  for (std::size_t k = 0; k < 17; ++k) {
-    bytes[k * unit] = unpacked ? 0xB0 : 0x90;
-    bytes[k * unit + 4 * 512] = unpacked ? 0xCD : 0xA5;
-    bytes[k * unit + 4 * 512 + 1] = unpacked ? 0xB8 : 0xC3;
-  }
-  return bytes;
 }
 
 std::vector<std::uint8_t> OldCard(std::size_t size) {

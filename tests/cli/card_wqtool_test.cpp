@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "card_fake_tree.h"
+#include "card_init_bytes.h"
 #include "mixed_recording.h"
 #include "wqtool_runner.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using test::CardUse;
 using test::FakeCardTree;
+using test::InitialisedStart;
 using test::Join;
 using test::MakeMixed;
 using test::Mixed;
@@ -33,18 +35,6 @@ std::vector<std::uint8_t> OldCard(std::size_t size) {
   std::mt19937 random(5);
   std::vector<std::uint8_t> bytes(size);
   for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-  return bytes;
-}
-
-// 17 initialisation Units: 0xFF but for the sector words of the header.
-std::vector<std::uint8_t> InitialisedStart(bool unpacked) {
-  const std::size_t unit = static_cast<std::size_t>(UnitSize(unpacked));
-  std::vector<std::uint8_t> bytes(17 * unit, 0xFF);
-  for (std::size_t k = 0; k < 17; ++k) {
-    bytes[k * unit] = unpacked ? 0xB0 : 0x90;
-    bytes[k * unit + 4 * 512] = unpacked ? 0xCD : 0xA5;
-    bytes[k * unit + 4 * 512 + 1] = unpacked ? 0xB8 : 0xC3;
-  }
   return bytes;
 }
 
